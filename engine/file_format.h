@@ -83,6 +83,22 @@ class TFileFormatWriter : public TFileFormatReaderWriter {
 const std::vector<std::unique_ptr<TFileFormatReader>>& FileFormatReaders();
 const std::vector<std::unique_ptr<TFileFormatWriter>>& FileFormatWriters();
 void EngineStartup();
+// Both lists are in ascending order of the lower-cased extension (equal
+// extensions keep registration order) once EngineStartup has run; these only
+// make sure it has.
+void SortReaders();
+void SortWriters();
+
+// The registration table (format_table.cpp): appends one instance of every
+// reader and writer, in the order the engine lists its formats.
+void RegisterFileFormats(std::vector<std::unique_ptr<TFileFormatReader>>& readers,
+                         std::vector<std::unique_ptr<TFileFormatWriter>>& writers);
+// Sorts a list by extension, case-insensitively, stable; untouched when already in order.
+void SortByExtension(std::vector<std::unique_ptr<TFileFormatReader>>& list);
+void SortByExtension(std::vector<std::unique_ptr<TFileFormatWriter>>& list);
+
+// The engine's own BMP writer, outside the lists: SaveToStream and WriteData.
+TFileFormatWriter& BMPStreamWriter();
 
 // Never raise: none / false on any failure.
 TFileFormatReader* FindReader(TStream& stream, const std::string& ext);
@@ -90,6 +106,22 @@ bool GetFileInfo(TStream& stream, const std::string& ext, int index, TFileInfo& 
 bool GetFileInfoByName(const std::string& fileName, int index, TFileInfo& info, std::string& formatName);
 
 TFileFormatWriter* FindWriter(const std::string& ext);
+
+// ---- save negotiation
+// The write resolution that names the image's current colour resolution and
+// palette (call IdentifyPalette first).
+TWriteResolution CurrentWriteResolution(const TPixelGraphic& graphic);
+// The first entry of the preference row of `current` that `can` contains;
+// false when the writer accepts none.
+bool PreferredWriteResolution(TWriteResolution current, TWriteResolutions can, TWriteResolution& target);
+// Saves through the writer registered for `ext` (lower case, no dot),
+// converting a copy when the writer cannot store the current resolution and
+// the image's SaveColorResWarningAction allows it.
+void SaveByExtension(TPixelGraphic& graphic, TStream& stream, const std::string& ext);
+// The negotiation and write with a given writer (SaveByExtension after the lookup).
+void SaveWithWriter(TPixelGraphic& graphic, TStream& stream, TFileFormatWriter& writer);
+// Extension of a file name in lower case without the dot ("" when none).
+std::string LowerExtensionOf(const std::string& fileName);
 
 // Filter strings for the open and save dialogs ("Image files|*.bmp; ...").
 std::string OpenFilterString();

@@ -67,6 +67,7 @@ class TFileStream : public TStream {
   // Flushes buffered data; raises EStreamError when the data could not be written.
   void Flush();
   const std::string& FileName() const { return fFileName; }
+  std::FILE* Handle() const { return fFile; }
 
  private:
   std::FILE* fFile = nullptr;

@@ -1,0 +1,54 @@
+// The options every command shares and the basic conversion options.
+#include <cstdio>
+
+#include "cli_options.h"
+#include "copy_interim.h"
+
+namespace {
+
+// Resamples the image to width x height as a 24-bit image; the saving step
+// reduces colours again where the target format needs it.
+void Resize(TCliJob& job, TPixelGraphic& image, int width, int height) {
+  TPixelGraphic resized;
+  resized.StretchMode = job.stretchMode;
+  resized.SetSize(width, height, cr24Bit);
+  InterimCopyFrom(resized, image);
+  const TPGWarningAction readAction = image.ReadWarningAction;
+  const TPGWarningAction saveAction = image.SaveColorResWarningAction;
+  image.Assign(&resized);
+  image.ReadWarningAction = readAction;
+  image.SaveColorResWarningAction = saveAction;
+}
+
+const TCliOptionRegistration kBaseOptions({
+    {"--index", "N", "image number within the file, 0 = first", kCmdInfo | kCmdConvert,
+     [](TCliJob& job, const std::string& arg) { job.index = ParseCliInt("--index", arg, 0, 1 << 30); }},
+    {"--resize", "WxH", "resample to W x H pixels", kCmdConvert,
+     [](TCliJob& job, const std::string& arg) {
+       const auto x = arg.find('x');
+       if (x == std::string::npos) throw TCliUsageError("--resize: expected WxH, got \"" + arg + "\"");
+       const int w = ParseCliInt("--resize", arg.substr(0, x), 1, 1 << 20);
+       const int h = ParseCliInt("--resize", arg.substr(x + 1), 1, 1 << 20);
+       job.steps.push_back([w, h](TCliJob& j, TPixelGraphic& image) { Resize(j, image, w, h); });
+     }},
+    {"--stretch-mode", "fast|medium|precise", "resampling quality of --resize (default precise)", kCmdConvert,
+     [](TCliJob& job, const std::string& arg) {
+       job.stretchMode = static_cast<TStretchMode>(
+           ParseCliChoice("--stretch-mode", arg, {"fast", "medium", "precise"}));
+     }},
+    {"--colors", "ignore|raise",
+     "when OUT's format cannot hold the image's colours: convert silently (default) or fail", kCmdConvert,
+     [](TCliJob& job, const std::string& arg) {
+       job.image.SaveColorResWarningAction =
+           ParseCliChoice("--colors", arg, {"ignore", "raise"}) == 0 ? pgwaIgnore : pgwaRaise;
+     }},
+    {"--read-warnings", "ignore|raise", "recoverable damage in IN: go on (default) or fail", kCmdConvert,
+     [](TCliJob& job, const std::string& arg) {
+       job.image.ReadWarningAction =
+           ParseCliChoice("--read-warnings", arg, {"ignore", "raise"}) == 0 ? pgwaIgnore : pgwaRaise;
+     }},
+    {"--no-gamma-correction", "", "keep pixel values as stored, whatever gamma the file gives", kCmdConvert,
+     [](TCliJob&, const std::string&) { GammaCorrection = false; }},
+});
+
+}  // namespace

@@ -1,0 +1,77 @@
+// Options of vistamo-cli.
+//
+// Every option is one entry of a table: its name, the name of its argument
+// (empty for a switch), a help line, the commands that accept it and the
+// function that applies it. A file of the area that owns the options
+// registers its entries with one static object, so new options never touch
+// an existing file:
+//
+//   // cli/cli_filters.cpp
+//   static const TCliOptionRegistration kFilterOptions({
+//       {"--filter", "NAME:PARAMS", "apply a filter (in command-line order)", kCmdConvert,
+//        [](TCliJob& job, const std::string& arg) {
+//          job.steps.push_back([arg](TCliJob&, TPixelGraphic& image) { /* ... */ });
+//        }},
+//   });
+//
+// `apply` runs while the command line is parsed, in command-line order. It
+// may set what governs loading (job.index, job.image's ReadWarningAction or
+// FastLoad), engine-wide format options (GammaCorrection, a writer's quality),
+// what governs saving (job.image.SaveColorResWarningAction), or append a step
+// to job.steps; the steps run on the loaded image in command-line order before
+// it is saved. A bad argument raises TCliUsageError (exit status 2).
+#pragma once
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "PGraphic.h"
+
+enum TCliCommand : unsigned { kCmdInfo = 1, kCmdConvert = 2 };
+
+// A command line the program cannot act on: exit status 2.
+class TCliUsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct TCliJob;
+using TCliStep = std::function<void(TCliJob& job, TPixelGraphic& image)>;
+
+struct TCliJob {
+  TCliJob();
+  TCliCommand command = kCmdInfo;
+  std::vector<std::string> files;  // positional arguments
+  int index = 0;                   // image number within a file
+  TStretchMode stretchMode = smPrecise;
+  TPixelGraphic image;             // settings apply to the load, then holds the image
+  std::vector<TCliStep> steps;
+};
+
+struct TCliOption {
+  std::string name;      // "--resize"
+  std::string argument;  // "WxH"; empty for a switch
+  std::string help;
+  unsigned commands;     // TCliCommand bits
+  std::function<void(TCliJob& job, const std::string& arg)> apply;
+};
+
+class TCliOptionRegistration {
+ public:
+  explicit TCliOptionRegistration(std::vector<TCliOption> options);
+};
+
+// All registered options, sorted by name.
+std::vector<const TCliOption*> CliOptions();
+
+// Parses the arguments after the command word into `job`.
+void ParseCliArguments(TCliJob& job, const std::vector<std::string>& args);
+
+// Helpers for apply functions; they raise TCliUsageError.
+int ParseCliInt(const std::string& option, const std::string& text, int low, int high);
+// `text` must be one of `choices`; returns its position.
+int ParseCliChoice(const std::string& option, const std::string& text, const std::vector<std::string>& choices);
+
+std::string CliUsage();

@@ -1,0 +1,27 @@
+// The engine's formats, in the order they are registered. This is the one
+// place that names them: add a reader or writer with one line here (its
+// header beside the others). The lists are sorted by extension afterwards.
+#include "file_format.h"
+#include "formats/bmp.h"
+
+template <class T, class List>
+static void Add(List& list) {
+  list.push_back(std::make_unique<T>());
+}
+
+void RegisterFileFormats(std::vector<std::unique_ptr<TFileFormatReader>>& readers,
+                         std::vector<std::unique_ptr<TFileFormatWriter>>& writers) {
+  // ---- readers
+  Add<TBMPFileFormatReader>(readers);
+  Add<TDIBFileFormatReader>(readers);
+  Add<TRLEFileFormatReader>(readers);
+
+  // ---- writers
+  Add<TBMPFileFormatWriter>(writers);
+  Add<TDIBFileFormatWriter>(writers);
+}
+
+TFileFormatWriter& BMPStreamWriter() {
+  static TBMPFileFormatWriter writer;
+  return writer;
+}
