@@ -63,12 +63,24 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(fPath, ec);
 }
 
-int RunCommand(const std::vector<std::string>& argv, std::string* output) {
+int RunCommand(const std::vector<std::string>& argv, std::string* output) { return RunCommand(argv, output, nullptr); }
+
+int RunCommand(const std::vector<std::string>& argv, std::string* output, std::string* errors) {
+  // Standard error goes to an unlinked temporary file, so neither stream can
+  // block the other.
+  int errFd = -1;
+  if (errors) {
+    char name[] = "/tmp/vistamo-stderr-XXXXXX";
+    errFd = mkstemp(name);
+    if (errFd < 0) return -1;
+    unlink(name);
+  }
   int pipefd[2];
   if (pipe(pipefd) != 0) return -1;
   const pid_t pid = fork();
   if (pid < 0) return -1;
   if (pid == 0) {
+    if (errFd >= 0) dup2(errFd, STDERR_FILENO);
     dup2(pipefd[1], STDOUT_FILENO);
     close(pipefd[0]);
     close(pipefd[1]);
@@ -87,6 +99,12 @@ int RunCommand(const std::vector<std::string>& argv, std::string* output) {
   int status = 0;
   waitpid(pid, &status, 0);
   if (output) *output = std::move(out);
+  if (errors) {
+    errors->clear();
+    lseek(errFd, 0, SEEK_SET);
+    while ((n = read(errFd, buf, sizeof buf)) > 0) errors->append(buf, static_cast<std::size_t>(n));
+    close(errFd);
+  }
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 

@@ -37,6 +37,8 @@ class TempDir {
 // Runs a command (argv form, no shell); returns the exit status and captures
 // standard output. Used to make reference pixels with independent decoders.
 int RunCommand(const std::vector<std::string>& argv, std::string* output = nullptr);
+// The same, also capturing standard error.
+int RunCommand(const std::vector<std::string>& argv, std::string* output, std::string* errors);
 bool HaveProgram(const std::string& name);
 
 }  // namespace vt
