@@ -49,9 +49,9 @@ void GuardFormatErrors(const char* formatName, Body&& body) {
 //                    "<format>: Operation aborted on user request";
 //   pgwaRaise        raises E with "<format>: <text>".
 template <class E>
-void ReadWarning(const TPixelGraphic& graphic, const char* formatName, const std::string& text) {
+void ReadWarning(TPGWarningAction action, const char* formatName, const std::string& text) {
   const std::string caption = std::string(formatName) + " " + EngineMessage(28);
-  switch (graphic.ReadWarningAction) {
+  switch (action) {
     case pgwaIgnore: return;
     case pgwaOKBox: Warning(caption, text, TWarningButtons::OK); return;
     case pgwaOKCancelBox:
@@ -60,4 +60,11 @@ void ReadWarning(const TPixelGraphic& graphic, const char* formatName, const std
       return;
     case pgwaRaise: FormatError<E>(formatName, text);
   }
+}
+
+// The same for a given action (library callbacks that know only the action;
+// writers, which follow the image's ReadWarningAction too).
+template <class E>
+void ReadWarning(const TPixelGraphic& graphic, const char* formatName, const std::string& text) {
+  ReadWarning<E>(graphic.ReadWarningAction, formatName, text);
 }

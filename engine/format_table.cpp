@@ -3,6 +3,8 @@
 // header beside the others). The lists are sorted by extension afterwards.
 #include "file_format.h"
 #include "formats/bmp.h"
+#include "formats/jpeg.h"
+#include "formats/png.h"
 
 template <class T, class List>
 static void Add(List& list) {
@@ -15,10 +17,18 @@ void RegisterFileFormats(std::vector<std::unique_ptr<TFileFormatReader>>& reader
   Add<TBMPFileFormatReader>(readers);
   Add<TDIBFileFormatReader>(readers);
   Add<TRLEFileFormatReader>(readers);
+  Add<TJPGFileFormatReader>(readers);
+  Add<TJPEGFileFormatReader>(readers);
+  Add<TJIFFileFormatReader>(readers);
+  Add<TPNGFileFormatReader>(readers);
 
   // ---- writers
   Add<TBMPFileFormatWriter>(writers);
   Add<TDIBFileFormatWriter>(writers);
+  Add<TJPGFileFormatWriter>(writers);
+  Add<TJPEGFileFormatWriter>(writers);
+  Add<TJIFFileFormatWriter>(writers);
+  Add<TPNGFileFormatWriter>(writers);
 }
 
 TFileFormatWriter& BMPStreamWriter() {

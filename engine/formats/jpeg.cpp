@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "format_errors.h"
 #include "formats/jpeg_lib.h"
 #include "pg_stream.h"
 #include "pixel_graphic.h"
@@ -51,7 +52,7 @@ bool TJPGFileFormatReader::IsFormat(const std::uint8_t* header, int valid) const
   return valid >= 2 && header[0] == 0xFF && header[1] == 0xD8;
 }
 
-void TJPGFileFormatReader::Read(TStream& stream, TPixelGraphic& graphic, int index) {
+static void ReadJpgBody(TStream& stream, TPixelGraphic& graphic, int index) {
   if (index != 0) throw EJpeg("JPG: " + EngineMessageFmt(7, "Index"));
   graphic.Gamma = DisplayGamma;  // JPEG data carries no gamma
 
@@ -112,7 +113,11 @@ void TJPGFileFormatReader::Read(TStream& stream, TPixelGraphic& graphic, int ind
     jpeg.Finish();
 }
 
-void TJPGFileFormatReader::GetInfo(TStream& stream, int index, TFileInfo& info) {
+void TJPGFileFormatReader::Read(TStream& stream, TPixelGraphic& graphic, int index) {
+  GuardFormatErrors<EJpeg>("JPG", [&] { ReadJpgBody(stream, graphic, index); });
+}
+
+static void GetInfoJpgBody(TStream& stream, int index, TFileInfo& info) {
   if (index != 0) throw EJpeg("JPG: " + EngineMessageFmt(20, "Index"));
   info = TFileInfo{};
   info.ImageCount = 1;
@@ -130,13 +135,17 @@ void TJPGFileFormatReader::GetInfo(TStream& stream, int index, TFileInfo& info) 
   info.SubformatText = subformat;
 }
 
+void TJPGFileFormatReader::GetInfo(TStream& stream, int index, TFileInfo& info) {
+  GuardFormatErrors<EJpeg>("JPG", [&] { GetInfoJpgBody(stream, index, info); });
+}
+
 TJPGFileFormatWriter::TJPGFileFormatWriter() {
   Extension = "jpg";
   Description = kJpegDescription;
   CanWriteResolutions = WrSet({wr256Grays, wrTrueColor});
 }
 
-void TJPGFileFormatWriter::Write(TStream& stream, TPixelGraphic& graphic) {
+static void WriteJpgBody(TStream& stream, TPixelGraphic& graphic) {
   TJpegCompressor jpeg(stream, graphic.ReadWarningAction);
   jpeg_compress_struct& info = jpeg.Info();
   info.image_width = static_cast<JDIMENSION>(graphic.Width());
@@ -170,4 +179,8 @@ void TJPGFileFormatWriter::Write(TStream& stream, TPixelGraphic& graphic) {
   }
   graphic.ProgressEnd();
   jpeg.Finish();
+}
+
+void TJPGFileFormatWriter::Write(TStream& stream, TPixelGraphic& graphic) {
+  GuardFormatErrors<EJpeg>("JPG", [&] { WriteJpgBody(stream, graphic); });
 }

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "formats/read_warning.h"
+#include "format_errors.h"
 #include "pg_stream.h"
 #include "pixel_graphic.h"
 
@@ -36,7 +36,7 @@ void ErrorExit(j_common_ptr cinfo) {
 // then kept in the context.
 bool ReactToWarning(TJpegLibContext* context, const char* text) noexcept {
   try {
-    ReactToReadWarning<EPGJPGFileFormatReaderWriter>(context->warningAction, "JPG", text);
+    ReadWarning<EPGJPGFileFormatReaderWriter>(context->warningAction, "JPG", text);
     return true;
   } catch (...) {
     context->pending = std::current_exception();

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "formats/png_lib.h"
-#include "formats/read_warning.h"
+#include "format_errors.h"
 #include "pg_stream.h"
 #include "pixel_graphic.h"
 
@@ -139,7 +139,7 @@ bool TPNGFileFormatReader::IsFormat(const std::uint8_t* header, int valid) const
   return valid >= 8 && std::equal(kSignature, kSignature + 8, header);
 }
 
-void TPNGFileFormatReader::Read(TStream& stream, TPixelGraphic& graphic, int index) {
+static void ReadPngBody(TStream& stream, TPixelGraphic& graphic, int index) {
   if (index != 0) throw EPng("PNG: " + EngineMessageFmt(7, "Index"));
   graphic.Gamma = DisplayGamma;
   TPngReadLib lib(stream, graphic.ReadWarningAction);
@@ -242,10 +242,14 @@ void TPNGFileFormatReader::Read(TStream& stream, TPixelGraphic& graphic, int ind
     }
   }
   // A file cut short keeps what was decoded; the reader's warning decides.
-  if (truncated) ReactToReadWarning<EPng>(graphic.ReadWarningAction, "PNG", context.Message());
+  if (truncated) ReadWarning<EPng>(graphic.ReadWarningAction, "PNG", context.Message());
 }
 
-void TPNGFileFormatReader::GetInfo(TStream& stream, int index, TFileInfo& info) {
+void TPNGFileFormatReader::Read(TStream& stream, TPixelGraphic& graphic, int index) {
+  GuardFormatErrors<EPng>("PNG", [&] { ReadPngBody(stream, graphic, index); });
+}
+
+static void GetInfoPngBody(TStream& stream, int index, TFileInfo& info) {
   if (index != 0) throw EPng("PNG: " + EngineMessageFmt(20, "Index"));
   info = TFileInfo{};
   info.ImageCount = 1;
@@ -285,13 +289,17 @@ void TPNGFileFormatReader::GetInfo(TStream& stream, int index, TFileInfo& info) 
   if (!extra.empty()) info.ExtraText = "(" + extra + ")";
 }
 
+void TPNGFileFormatReader::GetInfo(TStream& stream, int index, TFileInfo& info) {
+  GuardFormatErrors<EPng>("PNG", [&] { GetInfoPngBody(stream, index, info); });
+}
+
 TPNGFileFormatWriter::TPNGFileFormatWriter() {
   Extension = "png";
   Description = kPngDescription;
   CanWriteResolutions = kAllWriteResolutions;
 }
 
-void TPNGFileFormatWriter::Write(TStream& stream, TPixelGraphic& graphic) {
+static void WritePngBody(TStream& stream, TPixelGraphic& graphic) {
   TPngWriteLib lib(stream, graphic.ReadWarningAction);
   png_structp png = lib.Png();
   png_infop info = lib.PngInfo();
@@ -337,4 +345,8 @@ void TPNGFileFormatWriter::Write(TStream& stream, TPixelGraphic& graphic) {
   }
   graphic.ProgressEnd();
   lib.Call([&] { png_write_end(png, info); });
+}
+
+void TPNGFileFormatWriter::Write(TStream& stream, TPixelGraphic& graphic) {
+  GuardFormatErrors<EPng>("PNG", [&] { WritePngBody(stream, graphic); });
 }

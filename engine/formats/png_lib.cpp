@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "formats/read_warning.h"
+#include "format_errors.h"
 #include "pg_stream.h"
 
 namespace {
@@ -28,7 +28,7 @@ extern "C" void PngErrorFn(png_structp png, png_const_charp text) {
 
 bool ReactToWarning(TPngLibContext* context, const char* text) noexcept {
   try {
-    ReactToReadWarning<EPng>(context->warningAction, "PNG", text);
+    ReadWarning<EPng>(context->warningAction, "PNG", text);
     return true;
   } catch (...) {
     context->pending = std::current_exception();
