@@ -5,6 +5,9 @@
 #include "formats/bmp.h"
 #include "formats/jpeg.h"
 #include "formats/png.h"
+#include "formats/pnm.h"
+#include "formats/tga.h"
+#include "formats/tiff.h"
 
 template <class T, class List>
 static void Add(List& list) {
@@ -21,6 +24,12 @@ void RegisterFileFormats(std::vector<std::unique_ptr<TFileFormatReader>>& reader
   Add<TJPEGFileFormatReader>(readers);
   Add<TJIFFileFormatReader>(readers);
   Add<TPNGFileFormatReader>(readers);
+  Add<TPBMFileFormatReader>(readers);
+  Add<TPGMFileFormatReader>(readers);
+  Add<TPPMFileFormatReader>(readers);
+  Add<TTGAFileFormatReader>(readers);
+  Add<TTIFFileFormatReader>(readers);
+  Add<TTIFFFileFormatReader>(readers);
 
   // ---- writers
   Add<TBMPFileFormatWriter>(writers);
@@ -29,6 +38,12 @@ void RegisterFileFormats(std::vector<std::unique_ptr<TFileFormatReader>>& reader
   Add<TJPEGFileFormatWriter>(writers);
   Add<TJIFFileFormatWriter>(writers);
   Add<TPNGFileFormatWriter>(writers);
+  Add<TPBMFileFormatWriter>(writers);
+  Add<TPGMFileFormatWriter>(writers);
+  Add<TPPMFileFormatWriter>(writers);
+  Add<TTGAFileFormatWriter>(writers);
+  Add<TTIFFileFormatWriter>(writers);
+  Add<TTIFFFileFormatWriter>(writers);
 }
 
 TFileFormatWriter& BMPStreamWriter() {

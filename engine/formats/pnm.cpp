@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "format_errors.h"
 #include "pg_stream.h"
 #include "pixel_graphic.h"
 
@@ -30,6 +31,8 @@ class TPxMTokenizer {
     return fBuffer[fPos++];
   }
 
+  bool AtEnd() { return fPos == fLen && !Fill(); }
+
   // A character for a number: a comment runs from "#" to the end of the line
   // and is skipped; the line end itself is returned.
   std::uint8_t NextForNumber() {
@@ -42,14 +45,17 @@ class TPxMTokenizer {
   }
 
   // Skips everything that is not a digit, takes digits up to the first
-  // non-digit, which is consumed. No signs.
+  // non-digit, which is consumed. No signs. The end of the data also ends a
+  // number, so the last sample of a file needs no separator after it.
   std::uint32_t Number() {
     std::uint8_t c = NextForNumber();
     while (c < '0' || c > '9') c = NextForNumber();
     std::uint32_t v = 0;
-    while (c >= '0' && c <= '9') {
-      v = std::min<std::uint32_t>(kNumberCap, v * 10 + (c - '0'));
+    for (;;) {
+      v = static_cast<std::uint32_t>(std::min<std::uint64_t>(kNumberCap, std::uint64_t{v} * 10 + (c - '0')));
+      if (AtEnd()) break;
       c = NextForNumber();
+      if (c < '0' || c > '9') break;
     }
     return v;
   }
@@ -163,84 +169,88 @@ bool TPGMFileFormatReader::IsFormat(const std::uint8_t* header, int valid) const
 bool TPPMFileFormatReader::IsFormat(const std::uint8_t* header, int valid) const { return HeaderIs(header, valid, '3', '6'); }
 
 void TPxMFileFormatReader::Read(TStream& stream, TPixelGraphic& graphic, int index) {
-  if (index != 0) throw EPGPxMFileFormatReader("PxM: " + EngineMessageFmt(7, "Index"));
-  graphic.Gamma = DisplayGamma;
-  TPxMTokenizer tok(stream);
-  const int variant = ReadVariant(tok);
-  const bool binary = variant >= 4;
-  const int bits = BitsOfVariant(variant);
+  GuardFormatErrors<EPGPxMFileFormatReader>("PBM, PGM, PPM", [&] {
+    if (index != 0) throw EPGPxMFileFormatReader("PxM: " + EngineMessageFmt(7, "Index"));
+    graphic.Gamma = DisplayGamma;
+    TPxMTokenizer tok(stream);
+    const int variant = ReadVariant(tok);
+    const bool binary = variant >= 4;
+    const int bits = BitsOfVariant(variant);
 
-  const TColorResolution resolution = ColorResolutionFromBitCount(bits);
-  graphic.SetSize(0, 0, resolution);
-  if (bits == 1) graphic.SetPaletteIdent(pBlackWhite);
-  if (bits == 8) graphic.SetPaletteIdent(pGray256);
+    const TColorResolution resolution = ColorResolutionFromBitCount(bits);
+    graphic.SetSize(0, 0, resolution);
+    if (bits == 1) graphic.SetPaletteIdent(pBlackWhite);
+    if (bits == 8) graphic.SetPaletteIdent(pGray256);
 
-  const std::uint32_t width = tok.Number();
-  const std::uint32_t height = tok.Number();
-  const std::uint32_t maximum = bits == 1 ? 1 : tok.Number();
-  // A maximum of 0 would divide by zero when scaling.
-  if (width == 0 || height == 0 || maximum == 0 || (binary && maximum >= 256)) ReaderError(EngineMessage(30));
-  graphic.SetSize(static_cast<int>(width), static_cast<int>(height), resolution);
+    const std::uint32_t width = tok.Number();
+    const std::uint32_t height = tok.Number();
+    const std::uint32_t maximum = bits == 1 ? 1 : tok.Number();
+    // A maximum of 0 would divide by zero when scaling.
+    if (width == 0 || height == 0 || maximum == 0 || (binary && maximum >= 256)) ReaderError(EngineMessage(30));
+    graphic.SetSize(static_cast<int>(width), static_cast<int>(height), resolution);
 
-  // Binary samples scale through a table; 255 maps to itself.
-  std::uint8_t table[256];
-  for (std::uint32_t v = 0; v < 256; ++v) table[v] = Scale(v, maximum);
-  const bool identity = maximum == 255;
+    // Binary samples scale through a table; 255 maps to itself.
+    std::uint8_t table[256];
+    for (std::uint32_t v = 0; v < 256; ++v) table[v] = Scale(v, maximum);
+    const bool identity = maximum == 255;
 
-  const std::int64_t w = width;
-  std::vector<std::uint8_t> rgb(variant == 6 ? static_cast<std::size_t>(3 * w) : 0);
+    const std::int64_t w = width;
+    std::vector<std::uint8_t> rgb(variant == 6 ? static_cast<std::size_t>(3 * w) : 0);
 
-  TProgressScope progress(graphic);
-  for (int y = 0; y < static_cast<int>(height); ++y) {
-    std::uint8_t* row = graphic.ScanLine(y);
-    switch (variant) {
-      case 4: {
-        const std::int64_t n = (w + 7) / 8;
-        tok.Bytes(row, n);
-        for (std::int64_t i = 0; i < n; ++i) row[i] = static_cast<std::uint8_t>(~row[i]);
-        break;
-      }
-      case 5:
-        tok.Bytes(row, w);
-        if (!identity)
-          for (std::int64_t i = 0; i < w; ++i) row[i] = table[row[i]];
-        break;
-      case 6: {
-        tok.Bytes(rgb.data(), 3 * w);
-        const std::uint8_t* s = rgb.data();
-        std::uint8_t* d = row;
-        if (identity) {
-          for (std::int64_t x = 0; x < w; ++x, s += 3, d += 3) {
-            d[0] = s[2];
-            d[1] = s[1];
-            d[2] = s[0];
-          }
-        } else {
-          for (std::int64_t x = 0; x < w; ++x, s += 3, d += 3) {
-            d[0] = table[s[2]];
-            d[1] = table[s[1]];
-            d[2] = table[s[0]];
-          }
+    TProgressScope progress(graphic);
+    for (int y = 0; y < static_cast<int>(height); ++y) {
+      std::uint8_t* row = graphic.ScanLine(y);
+      switch (variant) {
+        case 4: {
+          const std::int64_t n = (w + 7) / 8;
+          tok.Bytes(row, n);
+          for (std::int64_t i = 0; i < n; ++i) row[i] = static_cast<std::uint8_t>(~row[i]);
+          break;
         }
-        break;
+        case 5:
+          tok.Bytes(row, w);
+          if (!identity)
+            for (std::int64_t i = 0; i < w; ++i) row[i] = table[row[i]];
+          break;
+        case 6: {
+          tok.Bytes(rgb.data(), 3 * w);
+          const std::uint8_t* s = rgb.data();
+          std::uint8_t* d = row;
+          if (identity) {
+            for (std::int64_t x = 0; x < w; ++x, s += 3, d += 3) {
+              d[0] = s[2];
+              d[1] = s[1];
+              d[2] = s[0];
+            }
+          } else {
+            for (std::int64_t x = 0; x < w; ++x, s += 3, d += 3) {
+              d[0] = table[s[2]];
+              d[1] = table[s[1]];
+              d[2] = table[s[0]];
+            }
+          }
+          break;
+        }
+        default: ReadAsciiRow(tok, variant, maximum, static_cast<int>(width), row); break;
       }
-      default: ReadAsciiRow(tok, variant, maximum, static_cast<int>(width), row); break;
+      if (graphic.Progress(y, static_cast<int>(height))) break;
     }
-    if (graphic.Progress(y, static_cast<int>(height))) break;
-  }
+  });
 }
 
 void TPxMFileFormatReader::GetInfo(TStream& stream, int index, TFileInfo& info) {
-  info = TFileInfo{};
-  if (index != 0) ReaderError(EngineMessageFmt(20, "Index"));
-  TPxMTokenizer tok(stream);
-  const int variant = ReadVariant(tok);
-  info.ImageCount = 1;
-  info.SubformatText = variant <= 3 ? "ASCII" : "Binary";
-  info.BitsPerPixel = BitsOfVariant(variant);
-  info.Width = static_cast<int>(tok.Number());
-  info.Height = static_cast<int>(tok.Number());
-  info.ColorsText = info.BitsPerPixel == 24 ? "16.7M" : std::to_string(1 << info.BitsPerPixel);
+  GuardFormatErrors<EPGPxMFileFormatReader>("PBM, PGM, PPM", [&] {
+    info = TFileInfo{};
+    if (index != 0) ReaderError(EngineMessageFmt(20, "Index"));
+    TPxMTokenizer tok(stream);
+    const int variant = ReadVariant(tok);
+    info.ImageCount = 1;
+    info.SubformatText = variant <= 3 ? "ASCII" : "Binary";
+    info.BitsPerPixel = BitsOfVariant(variant);
+    info.Width = static_cast<int>(tok.Number());
+    info.Height = static_cast<int>(tok.Number());
+    info.ColorsText = info.BitsPerPixel == 24 ? "16.7M" : std::to_string(1 << info.BitsPerPixel);
+  });
 }
 
 // ------------------------------------------------------------------- writer
@@ -301,80 +311,82 @@ inline char* PutDecimal(char* out, unsigned v) {
 }  // namespace
 
 void TPXMFileFormatWriter::Write(TStream& stream, TPixelGraphic& graphic) {
-  int kind;  // 1 pbm, 2 pgm, 3 ppm
-  if (Extension == "pbm")
-    kind = 1;
-  else if (Extension == "pgm")
-    kind = 2;
-  else if (Extension == "ppm")
-    kind = 3;
-  else
-    WriterError(kPrefix + EngineMessageFmt(19, Extension));
-  const int width = graphic.Width();
-  const int height = graphic.Height();
-  if (width < 1 || height < 1) WriterError(kPrefix + EngineMessage(35));
+  GuardFormatErrors<EPGPxMFileFormatWriter>("PBM, PGM, PPM", [&] {
+    int kind;  // 1 pbm, 2 pgm, 3 ppm
+    if (Extension == "pbm")
+      kind = 1;
+    else if (Extension == "pgm")
+      kind = 2;
+    else if (Extension == "ppm")
+      kind = 3;
+    else
+      WriterError(kPrefix + EngineMessageFmt(19, Extension));
+    const int width = graphic.Width();
+    const int height = graphic.Height();
+    if (width < 1 || height < 1) WriterError(kPrefix + EngineMessage(35));
 
-  const bool binary = PxMWriteBinary;
-  TOutBuffer out(stream);
-  std::string header = "P" + std::to_string(kind + (binary ? 3 : 0)) + "\n" + std::to_string(width) + " " +
-                       std::to_string(height) + "\n";
-  if (kind != 1) header += "255\n";
-  out.Put(header);
+    const bool binary = PxMWriteBinary;
+    TOutBuffer out(stream);
+    std::string header = "P" + std::to_string(kind + (binary ? 3 : 0)) + "\n" + std::to_string(width) + " " +
+                         std::to_string(height) + "\n";
+    if (kind != 1) header += "255\n";
+    out.Put(header);
 
-  const TColorResolution res = graphic.ColorResolution();
-  if (kind == 1 && !(res == cr1Bit || graphic.PaletteIdent() == pBlackWhite))
-    WriterError("PBM: " + EngineMessage(36));
-  if (kind == 2 && !(res == cr8Bit || graphic.PaletteIdent() == pGray256)) WriterError("PGM: " + EngineMessage(36));
-  if (kind == 3 && res != cr24Bit) WriterError("PPM: " + EngineMessage(36));
+    const TColorResolution res = graphic.ColorResolution();
+    if (kind == 1 && !(res == cr1Bit || graphic.PaletteIdent() == pBlackWhite))
+      WriterError("PBM: " + EngineMessage(36));
+    if (kind == 2 && !(res == cr8Bit || graphic.PaletteIdent() == pGray256)) WriterError("PGM: " + EngineMessage(36));
+    if (kind == 3 && res != cr24Bit) WriterError("PPM: " + EngineMessage(36));
 
-  const std::int64_t w = width;
-  // Longest ASCII row: 4 characters per value (three digits and a blank).
-  std::vector<char> text(static_cast<std::size_t>(kind == 3 ? 12 * w : 4 * w) + 1);
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(kind == 3 ? 3 * w : w));
+    const std::int64_t w = width;
+    // Longest ASCII row: 4 characters per value (three digits and a blank).
+    std::vector<char> text(static_cast<std::size_t>(kind == 3 ? 12 * w : 4 * w) + 1);
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(kind == 3 ? 3 * w : w));
 
-  TProgressScope progress(graphic);
-  for (int y = 0; y < height; ++y) {
-    const std::uint8_t* row = graphic.ScanLine(y);
-    if (binary) {
-      std::size_t n = 0;
-      if (kind == 1) {
-        n = static_cast<std::size_t>((w + 7) / 8);
-        for (std::size_t i = 0; i < n; ++i) bytes[i] = static_cast<std::uint8_t>(~row[i]);
-        out.Put(bytes.data(), n);
-      } else if (kind == 2) {
-        out.Put(row, static_cast<std::size_t>(w));
-      } else {
-        const std::uint8_t* s = row;
-        std::uint8_t* d = bytes.data();
-        for (std::int64_t x = 0; x < w; ++x, s += 3, d += 3) {
-          d[0] = s[2];
-          d[1] = s[1];
-          d[2] = s[0];
-        }
-        out.Put(bytes.data(), static_cast<std::size_t>(3 * w));
-      }
-    } else {
-      char* p = text.data();
-      for (std::int64_t x = 0; x < w; ++x) {
-        if (x > 0) *p++ = ' ';
+    TProgressScope progress(graphic);
+    for (int y = 0; y < height; ++y) {
+      const std::uint8_t* row = graphic.ScanLine(y);
+      if (binary) {
+        std::size_t n = 0;
         if (kind == 1) {
-          const bool white = (row[x >> 3] >> (7 - (x & 7))) & 1;
-          *p++ = white ? '0' : '1';
+          n = static_cast<std::size_t>((w + 7) / 8);
+          for (std::size_t i = 0; i < n; ++i) bytes[i] = static_cast<std::uint8_t>(~row[i]);
+          out.Put(bytes.data(), n);
         } else if (kind == 2) {
-          p = PutDecimal(p, row[x]);
+          out.Put(row, static_cast<std::size_t>(w));
         } else {
-          const std::uint8_t* px = row + 3 * x;
-          p = PutDecimal(p, px[2]);
-          *p++ = ' ';
-          p = PutDecimal(p, px[1]);
-          *p++ = ' ';
-          p = PutDecimal(p, px[0]);
+          const std::uint8_t* s = row;
+          std::uint8_t* d = bytes.data();
+          for (std::int64_t x = 0; x < w; ++x, s += 3, d += 3) {
+            d[0] = s[2];
+            d[1] = s[1];
+            d[2] = s[0];
+          }
+          out.Put(bytes.data(), static_cast<std::size_t>(3 * w));
         }
+      } else {
+        char* p = text.data();
+        for (std::int64_t x = 0; x < w; ++x) {
+          if (x > 0) *p++ = ' ';
+          if (kind == 1) {
+            const bool white = (row[x >> 3] >> (7 - (x & 7))) & 1;
+            *p++ = white ? '0' : '1';
+          } else if (kind == 2) {
+            p = PutDecimal(p, row[x]);
+          } else {
+            const std::uint8_t* px = row + 3 * x;
+            p = PutDecimal(p, px[2]);
+            *p++ = ' ';
+            p = PutDecimal(p, px[1]);
+            *p++ = ' ';
+            p = PutDecimal(p, px[0]);
+          }
+        }
+        *p++ = '\n';
+        out.Put(text.data(), static_cast<std::size_t>(p - text.data()));
       }
-      *p++ = '\n';
-      out.Put(text.data(), static_cast<std::size_t>(p - text.data()));
+      graphic.Progress(y, height);
     }
-    graphic.Progress(y, height);
-  }
-  out.Flush();
+    out.Flush();
+  });
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "format_errors.h"
 #include "pg_stream.h"
 #include "pixel_graphic.h"
 
@@ -131,115 +132,119 @@ TTGAFileFormatReader::TTGAFileFormatReader() {
 }
 
 void TTGAFileFormatReader::Read(TStream& stream, TPixelGraphic& graphic, int index) {
-  if (index != 0) Error(EngineMessageFmt(7, "Index"));
-  const std::int64_t start = stream.Position();
-  const TTGAHeader h = ReadHeader(stream);
-  if (h.depth != 8 && h.depth != 16 && h.depth != 24 && h.depth != 32) Error(EngineMessage(30));
-  // Type 0 carries no image data; other types are not Targa images.
-  if (!h.KnownType()) Error(EngineMessageFmt(20, "ImageType"));
-  const int bpp = h.depth / 8;
-  const bool withMap = h.colorMapType == 1;
+  GuardFormatErrors<EPGTGAFileFormatReader>("TGA", [&] {
+    if (index != 0) Error(EngineMessageFmt(7, "Index"));
+    const std::int64_t start = stream.Position();
+    const TTGAHeader h = ReadHeader(stream);
+    if (h.depth != 8 && h.depth != 16 && h.depth != 24 && h.depth != 32) Error(EngineMessage(30));
+    // Type 0 carries no image data; other types are not Targa images.
+    if (!h.KnownType()) Error(EngineMessageFmt(20, "ImageType"));
+    const int bpp = h.depth / 8;
+    const bool withMap = h.colorMapType == 1;
 
-  std::vector<TRGB> palette;
-  const std::int64_t mapStart = start + 18 + h.idLength;
-  std::int64_t entryBytes = (h.colorMapEntrySize + 7) / 8;
-  if (h.depth == 8 && withMap) {
-    if (h.colorMapEntrySize != 16 && h.colorMapEntrySize != 24 && h.colorMapEntrySize != 32) Error(EngineMessage(30));
-    // A first index beyond the length leaves no entries.
-    const int n = std::max(0, static_cast<int>(h.colorMapLength) - static_cast<int>(h.colorMapFirst));
-    const int kept = std::min(n, 256);
-    stream.SetPosition(mapStart + static_cast<std::int64_t>(h.colorMapFirst) * entryBytes);
-    std::vector<std::uint8_t> raw(static_cast<std::size_t>(kept * entryBytes));
-    stream.ReadBuffer(raw.data(), static_cast<std::int64_t>(raw.size()));
-    palette.resize(static_cast<std::size_t>(kept));
-    for (int i = 0; i < kept; ++i) {
-      const std::uint8_t* e = raw.data() + i * entryBytes;
-      palette[static_cast<std::size_t>(i)] =
-          entryBytes == 2 ? Color16(static_cast<std::uint16_t>(e[0] | (e[1] << 8))) : RGBOf(e[2], e[1], e[0]);
+    std::vector<TRGB> palette;
+    const std::int64_t mapStart = start + 18 + h.idLength;
+    std::int64_t entryBytes = (h.colorMapEntrySize + 7) / 8;
+    if (h.depth == 8 && withMap) {
+      if (h.colorMapEntrySize != 16 && h.colorMapEntrySize != 24 && h.colorMapEntrySize != 32) Error(EngineMessage(30));
+      // A first index beyond the length leaves no entries.
+      const int n = std::max(0, static_cast<int>(h.colorMapLength) - static_cast<int>(h.colorMapFirst));
+      const int kept = std::min(n, 256);
+      stream.SetPosition(mapStart + static_cast<std::int64_t>(h.colorMapFirst) * entryBytes);
+      std::vector<std::uint8_t> raw(static_cast<std::size_t>(kept * entryBytes));
+      stream.ReadBuffer(raw.data(), static_cast<std::int64_t>(raw.size()));
+      palette.resize(static_cast<std::size_t>(kept));
+      for (int i = 0; i < kept; ++i) {
+        const std::uint8_t* e = raw.data() + i * entryBytes;
+        palette[static_cast<std::size_t>(i)] =
+            entryBytes == 2 ? Color16(static_cast<std::uint16_t>(e[0] | (e[1] << 8))) : RGBOf(e[2], e[1], e[0]);
+      }
     }
-  }
-  // The colour map is stepped over whenever one is present.
-  const std::int64_t pixelStart = mapStart + (withMap ? h.colorMapLength * entryBytes : 0);
-  stream.SetPosition(pixelStart);
+    // The colour map is stepped over whenever one is present.
+    const std::int64_t pixelStart = mapStart + (withMap ? h.colorMapLength * entryBytes : 0);
+    stream.SetPosition(pixelStart);
 
-  const int width = h.width;
-  const int height = h.height;
-  graphic.SetSize(width, height, h.depth == 8 ? cr8Bit : cr24Bit);
-  if (h.depth == 8) {
-    if (withMap) {
-      graphic.SetPaletteCount(static_cast<int>(palette.size()));
-      for (std::size_t i = 0; i < palette.size(); ++i) graphic.SetPaletteEntry(static_cast<int>(i), palette[i]);
-    } else {
-      graphic.SetPaletteIdent(pGray256);
+    const int width = h.width;
+    const int height = h.height;
+    graphic.SetSize(width, height, h.depth == 8 ? cr8Bit : cr24Bit);
+    if (h.depth == 8) {
+      if (withMap) {
+        graphic.SetPaletteCount(static_cast<int>(palette.size()));
+        for (std::size_t i = 0; i < palette.size(); ++i) graphic.SetPaletteEntry(static_cast<int>(i), palette[i]);
+      } else {
+        graphic.SetPaletteIdent(pGray256);
+      }
     }
-  }
 
-  const bool fast = !h.RunLength() && (h.depth == 8 || h.depth == 24) && !h.RightToLeft();
-  const std::int64_t rowBytes = static_cast<std::int64_t>(width) * bpp;
-  std::vector<std::uint8_t> buffer(fast ? 0 : static_cast<std::size_t>(rowBytes));
-  TTGAInput input(stream);
+    const bool fast = !h.RunLength() && (h.depth == 8 || h.depth == 24) && !h.RightToLeft();
+    const std::int64_t rowBytes = static_cast<std::int64_t>(width) * bpp;
+    std::vector<std::uint8_t> buffer(fast ? 0 : static_cast<std::size_t>(rowBytes));
+    TTGAInput input(stream);
 
-  TProgressScope progress(graphic);
-  for (int r = 0; r < height; ++r) {
-    const int y = h.TopToBottom() ? r : height - 1 - r;
-    std::uint8_t* row = graphic.ScanLine(y);
-    if (fast) {
-      stream.ReadBuffer(row, rowBytes);
-    } else {
-      if (h.RunLength())
-        ReadRunLengthRow(input, buffer.data(), width, bpp);
-      else
-        stream.ReadBuffer(buffer.data(), rowBytes);
-      const std::uint8_t* s = buffer.data();
-      const bool mirror = h.RightToLeft();
-      for (int p = 0; p < width; ++p, s += bpp) {
-        const int x = mirror ? width - 1 - p : p;
-        switch (h.depth) {
-          case 8: row[x] = s[0]; break;
-          case 16: {
-            const TRGB c = Color16(static_cast<std::uint16_t>(s[0] | (s[1] << 8)));
-            std::uint8_t* d = row + 3 * static_cast<std::int64_t>(x);
-            d[0] = static_cast<std::uint8_t>(BlueOf(c));
-            d[1] = static_cast<std::uint8_t>(GreenOf(c));
-            d[2] = static_cast<std::uint8_t>(RedOf(c));
-            break;
-          }
-          default: {  // 24 and 32: blue, green, red (and one ignored byte)
-            std::uint8_t* d = row + 3 * static_cast<std::int64_t>(x);
-            d[0] = s[0];
-            d[1] = s[1];
-            d[2] = s[2];
-            break;
+    TProgressScope progress(graphic);
+    for (int r = 0; r < height; ++r) {
+      const int y = h.TopToBottom() ? r : height - 1 - r;
+      std::uint8_t* row = graphic.ScanLine(y);
+      if (fast) {
+        stream.ReadBuffer(row, rowBytes);
+      } else {
+        if (h.RunLength())
+          ReadRunLengthRow(input, buffer.data(), width, bpp);
+        else
+          stream.ReadBuffer(buffer.data(), rowBytes);
+        const std::uint8_t* s = buffer.data();
+        const bool mirror = h.RightToLeft();
+        for (int p = 0; p < width; ++p, s += bpp) {
+          const int x = mirror ? width - 1 - p : p;
+          switch (h.depth) {
+            case 8: row[x] = s[0]; break;
+            case 16: {
+              const TRGB c = Color16(static_cast<std::uint16_t>(s[0] | (s[1] << 8)));
+              std::uint8_t* d = row + 3 * static_cast<std::int64_t>(x);
+              d[0] = static_cast<std::uint8_t>(BlueOf(c));
+              d[1] = static_cast<std::uint8_t>(GreenOf(c));
+              d[2] = static_cast<std::uint8_t>(RedOf(c));
+              break;
+            }
+            default: {  // 24 and 32: blue, green, red (and one ignored byte)
+              std::uint8_t* d = row + 3 * static_cast<std::int64_t>(x);
+              d[0] = s[0];
+              d[1] = s[1];
+              d[2] = s[2];
+              break;
+            }
           }
         }
       }
+      if (graphic.Progress(r, height)) break;
     }
-    if (graphic.Progress(r, height)) break;
-  }
+  });
 }
 
 void TTGAFileFormatReader::GetInfo(TStream& stream, int index, TFileInfo& info) {
-  info = TFileInfo{};
-  if (index != 0) Error(EngineMessageFmt(20, "Index"));
-  const TTGAHeader h = ReadHeader(stream);
-  const std::string bw = "\"Black-and-white\"";
-  switch (h.imageType) {
-    case 1: info.SubformatText = "Uncompressed"; info.ExtraText = "Color-mapped"; break;
-    case 2: info.SubformatText = "Uncompressed"; info.ExtraText = "True-color"; break;
-    case 3: info.SubformatText = "Uncompressed"; info.ExtraText = bw; break;
-    case 9: info.SubformatText = "Run-length encoded"; info.ExtraText = "Color-mapped"; break;
-    case 10: info.SubformatText = "Run-length encoded"; info.ExtraText = "True-color"; break;
-    case 11: info.SubformatText = "Run-length encoded"; info.ExtraText = bw; break;
-    default: Error(EngineMessageFmt(20, "ImageType"));
-  }
-  info.ImageCount = 1;
-  info.Width = h.width;
-  info.Height = h.height;
-  info.BitsPerPixel = h.depth;
-  if (h.depth <= 23)
-    info.ColorsText = std::to_string(std::int64_t{1} << h.depth);
-  else
-    info.ColorsText = h.depth == 24 ? "16.7M" : "16.7M ?";
+  GuardFormatErrors<EPGTGAFileFormatReader>("TGA", [&] {
+    info = TFileInfo{};
+    if (index != 0) Error(EngineMessageFmt(20, "Index"));
+    const TTGAHeader h = ReadHeader(stream);
+    const std::string bw = "\"Black-and-white\"";
+    switch (h.imageType) {
+      case 1: info.SubformatText = "Uncompressed"; info.ExtraText = "Color-mapped"; break;
+      case 2: info.SubformatText = "Uncompressed"; info.ExtraText = "True-color"; break;
+      case 3: info.SubformatText = "Uncompressed"; info.ExtraText = bw; break;
+      case 9: info.SubformatText = "Run-length encoded"; info.ExtraText = "Color-mapped"; break;
+      case 10: info.SubformatText = "Run-length encoded"; info.ExtraText = "True-color"; break;
+      case 11: info.SubformatText = "Run-length encoded"; info.ExtraText = bw; break;
+      default: Error(EngineMessageFmt(20, "ImageType"));
+    }
+    info.ImageCount = 1;
+    info.Width = h.width;
+    info.Height = h.height;
+    info.BitsPerPixel = h.depth;
+    if (h.depth <= 23)
+      info.ColorsText = std::to_string(std::int64_t{1} << h.depth);
+    else
+      info.ColorsText = h.depth == 24 ? "16.7M" : "16.7M ?";
+  });
 }
 
 // ------------------------------------------------------------------- writer
@@ -251,49 +256,51 @@ TTGAFileFormatWriter::TTGAFileFormatWriter() {
 }
 
 void TTGAFileFormatWriter::Write(TStream& stream, TPixelGraphic& graphic) {
-  const TColorResolution res = graphic.ColorResolution();
-  // Only 8 and 24 bits have a stored layout; the header holds 16-bit sizes.
-  if (res != cr8Bit && res != cr24Bit) Error(EngineMessage(36));
-  const int width = graphic.Width();
-  const int height = graphic.Height();
-  if (width > 0xFFFF) Error(EngineMessageFmt(20, "Width"));
-  if (height > 0xFFFF) Error(EngineMessageFmt(20, "Height"));
+  GuardFormatErrors<EPGTGAFileFormatReader>("TGA", [&] {
+    const TColorResolution res = graphic.ColorResolution();
+    // Only 8 and 24 bits have a stored layout; the header holds 16-bit sizes.
+    if (res != cr8Bit && res != cr24Bit) Error(EngineMessage(36));
+    const int width = graphic.Width();
+    const int height = graphic.Height();
+    if (width > 0xFFFF) Error(EngineMessageFmt(20, "Width"));
+    if (height > 0xFFFF) Error(EngineMessageFmt(20, "Height"));
 
-  std::uint8_t header[18] = {};
-  const bool mapped = res == cr8Bit;
-  const int paletteCount = mapped ? graphic.PaletteCount() : 0;
-  if (mapped) {
-    header[1] = 1;
-    header[2] = 1;
-    header[5] = static_cast<std::uint8_t>(paletteCount);
-    header[6] = static_cast<std::uint8_t>(paletteCount >> 8);
-    header[7] = 24;
-    header[16] = 8;
-  } else {
-    header[2] = 2;
-    header[16] = 24;
-  }
-  header[12] = static_cast<std::uint8_t>(width);
-  header[13] = static_cast<std::uint8_t>(width >> 8);
-  header[14] = static_cast<std::uint8_t>(height);
-  header[15] = static_cast<std::uint8_t>(height >> 8);
-  stream.WriteBuffer(header, 18);
-
-  if (mapped) {
-    std::vector<std::uint8_t> map(static_cast<std::size_t>(3 * paletteCount));
-    for (int i = 0; i < paletteCount; ++i) {
-      const TRGB c = graphic.Palette()[i];
-      map[3 * i] = static_cast<std::uint8_t>(BlueOf(c));
-      map[3 * i + 1] = static_cast<std::uint8_t>(GreenOf(c));
-      map[3 * i + 2] = static_cast<std::uint8_t>(RedOf(c));
+    std::uint8_t header[18] = {};
+    const bool mapped = res == cr8Bit;
+    const int paletteCount = mapped ? graphic.PaletteCount() : 0;
+    if (mapped) {
+      header[1] = 1;
+      header[2] = 1;
+      header[5] = static_cast<std::uint8_t>(paletteCount);
+      header[6] = static_cast<std::uint8_t>(paletteCount >> 8);
+      header[7] = 24;
+      header[16] = 8;
+    } else {
+      header[2] = 2;
+      header[16] = 24;
     }
-    stream.WriteBuffer(map.data(), static_cast<std::int64_t>(map.size()));
-  }
+    header[12] = static_cast<std::uint8_t>(width);
+    header[13] = static_cast<std::uint8_t>(width >> 8);
+    header[14] = static_cast<std::uint8_t>(height);
+    header[15] = static_cast<std::uint8_t>(height >> 8);
+    stream.WriteBuffer(header, 18);
 
-  const std::int64_t rowBytes = static_cast<std::int64_t>(width) * (mapped ? 1 : 3);
-  TProgressScope progress(graphic);
-  for (int r = 0; r < height; ++r) {
-    stream.WriteBuffer(graphic.ScanLine(height - 1 - r), rowBytes);
-    graphic.Progress(r, height);
-  }
+    if (mapped) {
+      std::vector<std::uint8_t> map(static_cast<std::size_t>(3 * paletteCount));
+      for (int i = 0; i < paletteCount; ++i) {
+        const TRGB c = graphic.Palette()[i];
+        map[3 * i] = static_cast<std::uint8_t>(BlueOf(c));
+        map[3 * i + 1] = static_cast<std::uint8_t>(GreenOf(c));
+        map[3 * i + 2] = static_cast<std::uint8_t>(RedOf(c));
+      }
+      stream.WriteBuffer(map.data(), static_cast<std::int64_t>(map.size()));
+    }
+
+    const std::int64_t rowBytes = static_cast<std::int64_t>(width) * (mapped ? 1 : 3);
+    TProgressScope progress(graphic);
+    for (int r = 0; r < height; ++r) {
+      stream.WriteBuffer(graphic.ScanLine(height - 1 - r), rowBytes);
+      graphic.Progress(r, height);
+    }
+  });
 }

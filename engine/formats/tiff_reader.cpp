@@ -4,6 +4,7 @@
 
 #include "formats/tiff.h"
 #include "formats/tiff_directory.h"
+#include "format_errors.h"
 #include "pg_stream.h"
 #include "pixel_graphic.h"
 
@@ -214,98 +215,102 @@ bool TTIFFileFormatReader::IsFormat(const std::uint8_t* h, int valid) const {
 }
 
 void TTIFFileFormatReader::Read(TStream& stream, TPixelGraphic& graphic, int index) {
-  const tiff::TDirectory dir(stream, index);
-  TLayout l = ReadLayout(dir);
-  CheckCompression(l.compression);
-  CheckStripCount(l, graphic);
+  GuardFormatErrors<EPGTIFFileFormatReader>("TIFF", [&] {
+    const tiff::TDirectory dir(stream, index);
+    TLayout l = ReadLayout(dir);
+    CheckCompression(l.compression);
+    CheckStripCount(l, graphic);
 
-  if (l.width > 0x7FFFFFFF) ReaderError("TIFF: " + EngineMessageFmt(20, "ImageWidth"));
-  if (l.height > 0x7FFFFFFF) ReaderError("TIFF: " + EngineMessageFmt(20, "ImageLength"));
-  const int width = static_cast<int>(l.width);
-  const int height = static_cast<int>(l.height);
-  const TColorResolution resolution = l.samples == 1 ? ColorResolutionFromBitCount(l.bits) : cr24Bit;
-  graphic.SetSize(width, height, resolution);
-  SetPalette(l, graphic);
+    if (l.width > 0x7FFFFFFF) ReaderError("TIFF: " + EngineMessageFmt(20, "ImageWidth"));
+    if (l.height > 0x7FFFFFFF) ReaderError("TIFF: " + EngineMessageFmt(20, "ImageLength"));
+    const int width = static_cast<int>(l.width);
+    const int height = static_cast<int>(l.height);
+    const TColorResolution resolution = l.samples == 1 ? ColorResolutionFromBitCount(l.bits) : cr24Bit;
+    graphic.SetSize(width, height, resolution);
+    SetPalette(l, graphic);
 
-  const std::int64_t rowBytes = (std::int64_t{l.bits} * l.samples * width + 7) / 8;
-  const bool packBits = l.compression == kTIFFCompressionPackBits;
-  const bool whiteIsZero = l.photometric == 0;
-  const bool cmyk = l.photometric == 5;
-  std::vector<std::uint8_t> buffer(l.samples == 4 ? static_cast<std::size_t>(rowBytes) : 0);
-  TStripInput input(stream, dir.Base(), dir.Length());
+    const std::int64_t rowBytes = (std::int64_t{l.bits} * l.samples * width + 7) / 8;
+    const bool packBits = l.compression == kTIFFCompressionPackBits;
+    const bool whiteIsZero = l.photometric == 0;
+    const bool cmyk = l.photometric == 5;
+    std::vector<std::uint8_t> buffer(l.samples == 4 ? static_cast<std::size_t>(rowBytes) : 0);
+    TStripInput input(stream, dir.Base(), dir.Length());
 
-  TProgressScope progress(graphic);
-  for (int y = 0; y < height; ++y) {
-    if (y % l.rowsPerStrip == 0) input.Seek(l.stripOffsets[static_cast<std::size_t>(y / l.rowsPerStrip)]);
-    std::uint8_t* row = graphic.ScanLine(y);
-    // Everything but four samples fits the image row as stored.
-    std::uint8_t* target = l.samples == 4 ? buffer.data() : row;
-    if (packBits)
-      UnpackBitsRow(input, target, rowBytes, y);
-    else
-      input.Bytes(target, rowBytes);
+    TProgressScope progress(graphic);
+    for (int y = 0; y < height; ++y) {
+      if (y % l.rowsPerStrip == 0) input.Seek(l.stripOffsets[static_cast<std::size_t>(y / l.rowsPerStrip)]);
+      std::uint8_t* row = graphic.ScanLine(y);
+      // Everything but four samples fits the image row as stored.
+      std::uint8_t* target = l.samples == 4 ? buffer.data() : row;
+      if (packBits)
+        UnpackBitsRow(input, target, rowBytes, y);
+      else
+        input.Bytes(target, rowBytes);
 
-    if (l.samples == 1) {
-      if (whiteIsZero)
-        for (std::int64_t i = 0; i < rowBytes; ++i) row[i] = static_cast<std::uint8_t>(~row[i]);
-    } else if (l.samples == 3) {
-      std::uint8_t* p = row;
-      for (int x = 0; x < width; ++x, p += 3) std::swap(p[0], p[2]);
-    } else {
-      const std::uint8_t* s = buffer.data();
-      std::uint8_t* d = row;
-      if (cmyk) {
-        for (int x = 0; x < width; ++x, s += 4, d += 3) {
-          d[2] = Ink(255 - s[0] - s[3]);
-          d[1] = Ink(255 - s[1] - s[3]);
-          d[0] = Ink(255 - s[2] - s[3]);
-        }
+      if (l.samples == 1) {
+        if (whiteIsZero)
+          for (std::int64_t i = 0; i < rowBytes; ++i) row[i] = static_cast<std::uint8_t>(~row[i]);
+      } else if (l.samples == 3) {
+        std::uint8_t* p = row;
+        for (int x = 0; x < width; ++x, p += 3) std::swap(p[0], p[2]);
       } else {
-        for (int x = 0; x < width; ++x, s += 4, d += 3) {
-          d[2] = s[0];
-          d[1] = s[1];
-          d[0] = s[2];
+        const std::uint8_t* s = buffer.data();
+        std::uint8_t* d = row;
+        if (cmyk) {
+          for (int x = 0; x < width; ++x, s += 4, d += 3) {
+            d[2] = Ink(255 - s[0] - s[3]);
+            d[1] = Ink(255 - s[1] - s[3]);
+            d[0] = Ink(255 - s[2] - s[3]);
+          }
+        } else {
+          for (int x = 0; x < width; ++x, s += 4, d += 3) {
+            d[2] = s[0];
+            d[1] = s[1];
+            d[0] = s[2];
+          }
         }
       }
+      if (graphic.Progress(y, height)) break;
     }
-    if (graphic.Progress(y, height)) break;
-  }
+  });
 }
 
 void TTIFFileFormatReader::GetInfo(TStream& stream, int index, TFileInfo& info) {
-  using namespace tiff;
-  info = TFileInfo{};
-  const TDirectory dir(stream, index);
-  info.ImageCount = dir.ImageCount();
-  info.Width = static_cast<int>(dir.GetTag(kImageWidth));
-  info.Height = static_cast<int>(dir.GetTag(kImageLength));
-  std::int64_t bits = 0;
-  if (dir.Count(kBitsPerSample) <= 0xFFFF)
-    for (std::uint32_t b : dir.GetTagArray(kBitsPerSample)) bits += b;
-  info.BitsPerPixel = static_cast<int>(std::min<std::int64_t>(bits, 0x7FFFFFFF));
-  info.ColorsText = bits > 23 ? "16.7 M" : std::to_string(std::int64_t{1} << bits);
+  GuardFormatErrors<EPGTIFFileFormatReader>("TIFF", [&] {
+    using namespace tiff;
+    info = TFileInfo{};
+    const TDirectory dir(stream, index);
+    info.ImageCount = dir.ImageCount();
+    info.Width = static_cast<int>(dir.GetTag(kImageWidth));
+    info.Height = static_cast<int>(dir.GetTag(kImageLength));
+    std::int64_t bits = 0;
+    if (dir.Count(kBitsPerSample) <= 0xFFFF)
+      for (std::uint32_t b : dir.GetTagArray(kBitsPerSample)) bits += b;
+    info.BitsPerPixel = static_cast<int>(std::min<std::int64_t>(bits, 0x7FFFFFFF));
+    info.ColorsText = bits > 23 ? "16.7 M" : std::to_string(std::int64_t{1} << bits);
 
-  const std::uint32_t compression = dir.GetTag(kCompression);
-  std::string text = dir.Motorola() ? "M, " : "I, ";
-  switch (compression) {
-    case 1: text += "Uncompr."; break;
-    case 2: text += "CCITT 1D"; break;
-    case 3: text += "Group 3 F."; break;
-    case 4: text += "Group 4 F."; break;
-    case 5: text += "LZW"; break;
-    case 6: text += "JPEG"; break;
-    case 32773: text += "PackBits"; break;
-    default: break;
-  }
-  const std::uint32_t photometric = dir.GetTag(kPhotometric);
-  switch (photometric) {
-    case 0: text += ", WhiteIsZero"; break;
-    case 1: text += ", BlackIsZero"; break;
-    case 2: text += ", RGB"; break;
-    case 3: text += ", RGB Palette"; break;
-    case 5: text += ", CMYK"; break;
-    default: ReaderError("TIFF: Unsupported photometric interpretation " + std::to_string(photometric));
-  }
-  info.SubformatText = text;
-  if (compression >= 2 && compression <= 6) info.ExtraText = "(Unsupported compression)";
+    const std::uint32_t compression = dir.GetTag(kCompression);
+    std::string text = dir.Motorola() ? "M, " : "I, ";
+    switch (compression) {
+      case 1: text += "Uncompr."; break;
+      case 2: text += "CCITT 1D"; break;
+      case 3: text += "Group 3 F."; break;
+      case 4: text += "Group 4 F."; break;
+      case 5: text += "LZW"; break;
+      case 6: text += "JPEG"; break;
+      case 32773: text += "PackBits"; break;
+      default: break;
+    }
+    const std::uint32_t photometric = dir.GetTag(kPhotometric);
+    switch (photometric) {
+      case 0: text += ", WhiteIsZero"; break;
+      case 1: text += ", BlackIsZero"; break;
+      case 2: text += ", RGB"; break;
+      case 3: text += ", RGB Palette"; break;
+      case 5: text += ", CMYK"; break;
+      default: ReaderError("TIFF: Unsupported photometric interpretation " + std::to_string(photometric));
+    }
+    info.SubformatText = text;
+    if (compression >= 2 && compression <= 6) info.ExtraText = "(Unsupported compression)";
+  });
 }

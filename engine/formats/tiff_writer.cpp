@@ -5,6 +5,7 @@
 #include "formats/packbits.h"
 #include "formats/tiff.h"
 #include "formats/tiff_directory.h"
+#include "format_errors.h"
 #include "pg_stream.h"
 #include "pixel_graphic.h"
 
@@ -95,194 +96,198 @@ void TTIFFileFormatWriter::Write(TStream& stream, TPixelGraphic& graphic) {
 }
 
 void TTIFFileFormatWriter::BeginFile(TStream& stream) {
-  fMotorola = TIFFByteOrderMotorola;
-  fBase = stream.Position();
-  TOrderedBytes h(fMotorola);
-  h.data = {static_cast<std::uint8_t>(fMotorola ? 'M' : 'I'), static_cast<std::uint8_t>(fMotorola ? 'M' : 'I')};
-  h.U16(42);
-  h.U32(0);
-  stream.WriteBuffer(h.data.data(), static_cast<std::int64_t>(h.data.size()));
-  fNextIFDField = fBase + 4;
+  GuardFormatErrors<EPGTIFFileFormatWriter>("TIFF", [&] {
+    fMotorola = TIFFByteOrderMotorola;
+    fBase = stream.Position();
+    TOrderedBytes h(fMotorola);
+    h.data = {static_cast<std::uint8_t>(fMotorola ? 'M' : 'I'), static_cast<std::uint8_t>(fMotorola ? 'M' : 'I')};
+    h.U16(42);
+    h.U32(0);
+    stream.WriteBuffer(h.data.data(), static_cast<std::int64_t>(h.data.size()));
+    fNextIFDField = fBase + 4;
+  });
 }
 
 void TTIFFileFormatWriter::EndFile(TStream&) {}
 
 void TTIFFileFormatWriter::WriteImage(TStream& stream, TPixelGraphic& graphic) {
-  using namespace tiff;
-  const std::int32_t compression = TIFFCompression;
-  if (compression != kTIFFCompressionNone && compression != kTIFFCompressionPackBits) WriterError("TIFF: Internal Error");
-  const int width = graphic.Width();
-  const int height = graphic.Height();
-  // No rows, no strips: nothing a reader could take for an image.
-  if (width < 1 || height < 1) WriterError("TIFF: " + EngineMessage(35));
+  GuardFormatErrors<EPGTIFFileFormatWriter>("TIFF", [&] {
+    using namespace tiff;
+    const std::int32_t compression = TIFFCompression;
+    if (compression != kTIFFCompressionNone && compression != kTIFFCompressionPackBits) WriterError("TIFF: Internal Error");
+    const int width = graphic.Width();
+    const int height = graphic.Height();
+    // No rows, no strips: nothing a reader could take for an image.
+    if (width < 1 || height < 1) WriterError("TIFF: " + EngineMessage(35));
 
-  const TColorResolution res = graphic.ColorResolution();
-  const int bits = graphic.BitCount();
-  const TPaletteIdent ident = graphic.PaletteIdent();
-  const bool cmyk = res == cr24Bit && TIFFWriteCMYK;
-  const bool whiteIsZero = TIFFWhiteIsZero;
-  const bool packBits = compression == kTIFFCompressionPackBits;
+    const TColorResolution res = graphic.ColorResolution();
+    const int bits = graphic.BitCount();
+    const TPaletteIdent ident = graphic.PaletteIdent();
+    const bool cmyk = res == cr24Bit && TIFFWriteCMYK;
+    const bool whiteIsZero = TIFFWhiteIsZero;
+    const bool packBits = compression == kTIFFCompressionPackBits;
 
-  const std::int64_t w = width;
-  std::int64_t bytesPerRow;
-  switch (res) {
-    case cr1Bit: bytesPerRow = (w + 7) / 8; break;
-    case cr4Bit: bytesPerRow = (w + 1) / 2; break;
-    case cr8Bit: bytesPerRow = w; break;
-    default: bytesPerRow = cmyk ? 4 * w : 3 * w; break;
-  }
-  const std::int64_t estimate = packBits ? 2 * bytesPerRow : bytesPerRow;
-  const std::int64_t rowsPerStrip = std::clamp<std::int64_t>(32767 / estimate, 1, height);
-  const std::int64_t strips = (height + rowsPerStrip - 1) / rowsPerStrip;
-
-  std::uint32_t photometric;
-  bool invert = false;
-  switch (res) {
-    case cr1Bit:
-      photometric = whiteIsZero ? 0 : 1;
-      invert = whiteIsZero && ident == pBlackWhite;
-      break;
-    case cr4Bit:
-    case cr8Bit: {
-      const bool gray = ident == (res == cr4Bit ? pGray16 : pGray256);
-      photometric = gray ? (whiteIsZero ? 0 : 1) : 3;
-      invert = whiteIsZero && gray;
-      break;
+    const std::int64_t w = width;
+    std::int64_t bytesPerRow;
+    switch (res) {
+      case cr1Bit: bytesPerRow = (w + 7) / 8; break;
+      case cr4Bit: bytesPerRow = (w + 1) / 2; break;
+      case cr8Bit: bytesPerRow = w; break;
+      default: bytesPerRow = cmyk ? 4 * w : 3 * w; break;
     }
-    default: photometric = cmyk ? 5 : 2; break;
-  }
-  const std::uint32_t samples = res == cr24Bit ? (cmyk ? 4 : 3) : 1;
-  const bool withMap = photometric == 3;
-  const std::int64_t mapValues = withMap ? 3 * (std::int64_t{1} << bits) : 0;
+    const std::int64_t estimate = packBits ? 2 * bytesPerRow : bytesPerRow;
+    const std::int64_t rowsPerStrip = std::clamp<std::int64_t>(32767 / estimate, 1, height);
+    const std::int64_t strips = (height + rowsPerStrip - 1) / rowsPerStrip;
 
-  // Layout after the directory: next-IFD field, ColorMap, BitsPerSample list,
-  // the two resolutions, and for several strips the two strip lists.
-  const std::int64_t ifd = stream.Position();
-  const int entryCount = withMap ? 14 : 13;
-  const std::int64_t nextField = ifd + 2 + 12 * entryCount;
-  std::int64_t pos = nextField + 4;
-  const std::int64_t mapPos = pos;
-  pos += 2 * mapValues;
-  const std::int64_t bpsPos = pos;
-  if (samples > 1) pos += 2 * samples;
-  const std::int64_t xResPos = pos;
-  const std::int64_t yResPos = pos + 8;
-  pos += 16;
-  const std::int64_t offsetsPos = pos;
-  const std::int64_t countsPos = pos + 4 * strips;
-  if (strips > 1) pos += 8 * strips;
-  const std::int64_t dataStart = pos;
+    std::uint32_t photometric;
+    bool invert = false;
+    switch (res) {
+      case cr1Bit:
+        photometric = whiteIsZero ? 0 : 1;
+        invert = whiteIsZero && ident == pBlackWhite;
+        break;
+      case cr4Bit:
+      case cr8Bit: {
+        const bool gray = ident == (res == cr4Bit ? pGray16 : pGray256);
+        photometric = gray ? (whiteIsZero ? 0 : 1) : 3;
+        invert = whiteIsZero && gray;
+        break;
+      }
+      default: photometric = cmyk ? 5 : 2; break;
+    }
+    const std::uint32_t samples = res == cr24Bit ? (cmyk ? 4 : 3) : 1;
+    const bool withMap = photometric == 3;
+    const std::int64_t mapValues = withMap ? 3 * (std::int64_t{1} << bits) : 0;
 
-  WriteU32At(stream, fNextIFDField, Offset32(ifd - fBase), fMotorola);
-  stream.SetPosition(ifd);
+    // Layout after the directory: next-IFD field, ColorMap, BitsPerSample list,
+    // the two resolutions, and for several strips the two strip lists.
+    const std::int64_t ifd = stream.Position();
+    const int entryCount = withMap ? 14 : 13;
+    const std::int64_t nextField = ifd + 2 + 12 * entryCount;
+    std::int64_t pos = nextField + 4;
+    const std::int64_t mapPos = pos;
+    pos += 2 * mapValues;
+    const std::int64_t bpsPos = pos;
+    if (samples > 1) pos += 2 * samples;
+    const std::int64_t xResPos = pos;
+    const std::int64_t yResPos = pos + 8;
+    pos += 16;
+    const std::int64_t offsetsPos = pos;
+    const std::int64_t countsPos = pos + 4 * strips;
+    if (strips > 1) pos += 8 * strips;
+    const std::int64_t dataStart = pos;
 
-  auto rel = [&](std::int64_t p) { return Offset32(p - fBase); };
-  TOrderedBytes d(fMotorola);
-  d.U16(static_cast<std::uint32_t>(entryCount));
-  d.Entry(kNewSubfileType, kTypeLong, 1, 0);
-  d.Entry(kImageWidth, kTypeLong, 1, static_cast<std::uint32_t>(width));
-  d.Entry(kImageLength, kTypeLong, 1, static_cast<std::uint32_t>(height));
-  d.Entry(kBitsPerSample, kTypeShort, samples, samples > 1 ? rel(bpsPos) : static_cast<std::uint32_t>(bits));
-  d.Entry(kCompression, kTypeShort, 1, static_cast<std::uint32_t>(compression));
-  d.Entry(kPhotometric, kTypeShort, 1, photometric);
-  // Strip offsets and counts are filled in once the data is written.
-  const std::int64_t offsetsEntryValue = ifd + 2 + 12 * 6 + 8;
-  d.Entry(kStripOffsets, kTypeLong, static_cast<std::uint32_t>(strips), strips > 1 ? rel(offsetsPos) : 0);
-  d.Entry(kSamplesPerPixel, kTypeShort, 1, samples);
-  d.Entry(kRowsPerStrip, kTypeLong, 1, static_cast<std::uint32_t>(rowsPerStrip));
-  const std::int64_t countsEntryValue = ifd + 2 + 12 * 9 + 8;
-  d.Entry(kStripByteCounts, kTypeLong, static_cast<std::uint32_t>(strips), strips > 1 ? rel(countsPos) : 0);
-  d.Entry(kXResolution, kTypeRational, 1, rel(xResPos));
-  d.Entry(kYResolution, kTypeRational, 1, rel(yResPos));
-  d.Entry(kResolutionUnit, kTypeShort, 1, static_cast<std::uint32_t>(std::clamp(TIFFResolutionUnit, 0, 2) + 1));
-  if (withMap) d.Entry(kColorMap, kTypeShort, static_cast<std::uint32_t>(mapValues), rel(mapPos));
-  fNextIFDField = nextField;
-  d.U32(0);
-  if (withMap) {
-    const int n = 1 << bits;
-    for (int channel = 0; channel < 3; ++channel)
-      for (int i = 0; i < n; ++i) {
-        std::uint32_t v = 0;
-        if (i < graphic.PaletteCount()) {
-          const TRGB c = graphic.Palette()[i];
-          v = (channel == 0 ? RedOf(c) : channel == 1 ? GreenOf(c) : BlueOf(c)) * 256;
+    WriteU32At(stream, fNextIFDField, Offset32(ifd - fBase), fMotorola);
+    stream.SetPosition(ifd);
+
+    auto rel = [&](std::int64_t p) { return Offset32(p - fBase); };
+    TOrderedBytes d(fMotorola);
+    d.U16(static_cast<std::uint32_t>(entryCount));
+    d.Entry(kNewSubfileType, kTypeLong, 1, 0);
+    d.Entry(kImageWidth, kTypeLong, 1, static_cast<std::uint32_t>(width));
+    d.Entry(kImageLength, kTypeLong, 1, static_cast<std::uint32_t>(height));
+    d.Entry(kBitsPerSample, kTypeShort, samples, samples > 1 ? rel(bpsPos) : static_cast<std::uint32_t>(bits));
+    d.Entry(kCompression, kTypeShort, 1, static_cast<std::uint32_t>(compression));
+    d.Entry(kPhotometric, kTypeShort, 1, photometric);
+    // Strip offsets and counts are filled in once the data is written.
+    const std::int64_t offsetsEntryValue = ifd + 2 + 12 * 6 + 8;
+    d.Entry(kStripOffsets, kTypeLong, static_cast<std::uint32_t>(strips), strips > 1 ? rel(offsetsPos) : 0);
+    d.Entry(kSamplesPerPixel, kTypeShort, 1, samples);
+    d.Entry(kRowsPerStrip, kTypeLong, 1, static_cast<std::uint32_t>(rowsPerStrip));
+    const std::int64_t countsEntryValue = ifd + 2 + 12 * 9 + 8;
+    d.Entry(kStripByteCounts, kTypeLong, static_cast<std::uint32_t>(strips), strips > 1 ? rel(countsPos) : 0);
+    d.Entry(kXResolution, kTypeRational, 1, rel(xResPos));
+    d.Entry(kYResolution, kTypeRational, 1, rel(yResPos));
+    d.Entry(kResolutionUnit, kTypeShort, 1, static_cast<std::uint32_t>(std::clamp(TIFFResolutionUnit, 0, 2) + 1));
+    if (withMap) d.Entry(kColorMap, kTypeShort, static_cast<std::uint32_t>(mapValues), rel(mapPos));
+    fNextIFDField = nextField;
+    d.U32(0);
+    if (withMap) {
+      const int n = 1 << bits;
+      for (int channel = 0; channel < 3; ++channel)
+        for (int i = 0; i < n; ++i) {
+          std::uint32_t v = 0;
+          if (i < graphic.PaletteCount()) {
+            const TRGB c = graphic.Palette()[i];
+            v = (channel == 0 ? RedOf(c) : channel == 1 ? GreenOf(c) : BlueOf(c)) * 256;
+          }
+          d.U16(v);
         }
-        d.U16(v);
-      }
-  }
-  if (samples > 1)
-    for (std::uint32_t i = 0; i < samples; ++i) d.U16(8);
-  d.U32(TIFFXResolutionNum);
-  d.U32(TIFFXResolutionDen);
-  d.U32(TIFFYResolutionNum);
-  d.U32(TIFFYResolutionDen);
-  if (strips > 1) d.data.resize(d.data.size() + static_cast<std::size_t>(8 * strips), 0);
-  stream.WriteBuffer(d.data.data(), static_cast<std::int64_t>(d.data.size()));
-
-  // Pixel data, strip by strip, each strip at an even offset.
-  std::vector<std::uint32_t> stripOffsets, stripCounts;
-  std::vector<std::uint8_t> packed(static_cast<std::size_t>(bytesPerRow));
-  std::vector<std::uint8_t> out;
-  out.reserve(static_cast<std::size_t>(std::max<std::int64_t>(estimate * rowsPerStrip + 2, 1 << 16)));
-  pos = dataStart;
-  TProgressScope progress(graphic);
-  for (int y = 0; y < height; ++y) {
-    if (y % rowsPerStrip == 0) {
-      if ((pos - fBase) & 1) {
-        out.push_back(0);
-        ++pos;
-      }
-      stripOffsets.push_back(rel(pos));
     }
-    const std::uint8_t* row = graphic.ScanLine(y);
-    std::uint8_t* p = packed.data();
-    if (res != cr24Bit) {
-      if (invert)
-        for (std::int64_t i = 0; i < bytesPerRow; ++i) p[i] = static_cast<std::uint8_t>(~row[i]);
+    if (samples > 1)
+      for (std::uint32_t i = 0; i < samples; ++i) d.U16(8);
+    d.U32(TIFFXResolutionNum);
+    d.U32(TIFFXResolutionDen);
+    d.U32(TIFFYResolutionNum);
+    d.U32(TIFFYResolutionDen);
+    if (strips > 1) d.data.resize(d.data.size() + static_cast<std::size_t>(8 * strips), 0);
+    stream.WriteBuffer(d.data.data(), static_cast<std::int64_t>(d.data.size()));
+
+    // Pixel data, strip by strip, each strip at an even offset.
+    std::vector<std::uint32_t> stripOffsets, stripCounts;
+    std::vector<std::uint8_t> packed(static_cast<std::size_t>(bytesPerRow));
+    std::vector<std::uint8_t> out;
+    out.reserve(static_cast<std::size_t>(std::max<std::int64_t>(estimate * rowsPerStrip + 2, 1 << 16)));
+    pos = dataStart;
+    TProgressScope progress(graphic);
+    for (int y = 0; y < height; ++y) {
+      if (y % rowsPerStrip == 0) {
+        if ((pos - fBase) & 1) {
+          out.push_back(0);
+          ++pos;
+        }
+        stripOffsets.push_back(rel(pos));
+      }
+      const std::uint8_t* row = graphic.ScanLine(y);
+      std::uint8_t* p = packed.data();
+      if (res != cr24Bit) {
+        if (invert)
+          for (std::int64_t i = 0; i < bytesPerRow; ++i) p[i] = static_cast<std::uint8_t>(~row[i]);
+        else
+          std::memcpy(p, row, static_cast<std::size_t>(bytesPerRow));
+      } else if (!cmyk) {
+        for (std::int64_t x = 0; x < w; ++x, p += 3, row += 3) {
+          p[0] = row[2];
+          p[1] = row[1];
+          p[2] = row[0];
+        }
+      } else {
+        for (std::int64_t x = 0; x < w; ++x, p += 4, row += 3) {
+          const std::uint8_t c = static_cast<std::uint8_t>(255 - row[2]);
+          const std::uint8_t m = static_cast<std::uint8_t>(255 - row[1]);
+          const std::uint8_t yl = static_cast<std::uint8_t>(255 - row[0]);
+          const std::uint8_t k = std::min({c, m, yl});
+          p[0] = static_cast<std::uint8_t>(c - k);
+          p[1] = static_cast<std::uint8_t>(m - k);
+          p[2] = static_cast<std::uint8_t>(yl - k);
+          p[3] = k;
+        }
+      }
+      const std::size_t before = out.size();
+      if (packBits)
+        PackBitsRow(packed.data(), bytesPerRow, out);
       else
-        std::memcpy(p, row, static_cast<std::size_t>(bytesPerRow));
-    } else if (!cmyk) {
-      for (std::int64_t x = 0; x < w; ++x, p += 3, row += 3) {
-        p[0] = row[2];
-        p[1] = row[1];
-        p[2] = row[0];
+        out.insert(out.end(), packed.begin(), packed.end());
+      pos += static_cast<std::int64_t>(out.size() - before);
+      if ((y + 1) % rowsPerStrip == 0 || y + 1 == height) {
+        stripCounts.push_back(static_cast<std::uint32_t>(pos - fBase - stripOffsets.back()));
+        stream.WriteBuffer(out.data(), static_cast<std::int64_t>(out.size()));
+        out.clear();
       }
-    } else {
-      for (std::int64_t x = 0; x < w; ++x, p += 4, row += 3) {
-        const std::uint8_t c = static_cast<std::uint8_t>(255 - row[2]);
-        const std::uint8_t m = static_cast<std::uint8_t>(255 - row[1]);
-        const std::uint8_t yl = static_cast<std::uint8_t>(255 - row[0]);
-        const std::uint8_t k = std::min({c, m, yl});
-        p[0] = static_cast<std::uint8_t>(c - k);
-        p[1] = static_cast<std::uint8_t>(m - k);
-        p[2] = static_cast<std::uint8_t>(yl - k);
-        p[3] = k;
-      }
+      graphic.Progress(y, height - 1);
     }
-    const std::size_t before = out.size();
-    if (packBits)
-      PackBitsRow(packed.data(), bytesPerRow, out);
-    else
-      out.insert(out.end(), packed.begin(), packed.end());
-    pos += static_cast<std::int64_t>(out.size() - before);
-    if ((y + 1) % rowsPerStrip == 0 || y + 1 == height) {
-      stripCounts.push_back(static_cast<std::uint32_t>(pos - fBase - stripOffsets.back()));
-      stream.WriteBuffer(out.data(), static_cast<std::int64_t>(out.size()));
-      out.clear();
-    }
-    graphic.Progress(y, height - 1);
-  }
 
-  // Strip offsets and byte counts into their places.
-  if (strips == 1) {
-    WriteU32At(stream, offsetsEntryValue, stripOffsets[0], fMotorola);
-    WriteU32At(stream, countsEntryValue, stripCounts[0], fMotorola);
-  } else {
-    TOrderedBytes lists(fMotorola);
-    for (auto v : stripOffsets) lists.U32(v);
-    for (auto v : stripCounts) lists.U32(v);
-    stream.SetPosition(offsetsPos);
-    stream.WriteBuffer(lists.data.data(), static_cast<std::int64_t>(lists.data.size()));
-  }
-  stream.SetPosition(pos);
+    // Strip offsets and byte counts into their places.
+    if (strips == 1) {
+      WriteU32At(stream, offsetsEntryValue, stripOffsets[0], fMotorola);
+      WriteU32At(stream, countsEntryValue, stripCounts[0], fMotorola);
+    } else {
+      TOrderedBytes lists(fMotorola);
+      for (auto v : stripOffsets) lists.U32(v);
+      for (auto v : stripCounts) lists.U32(v);
+      stream.SetPosition(offsetsPos);
+      stream.WriteBuffer(lists.data.data(), static_cast<std::int64_t>(lists.data.size()));
+    }
+    stream.SetPosition(pos);
+  });
 }
