@@ -101,8 +101,12 @@ void TPixelGraphic::SetSize(int width, int height, TColorResolution resolution) 
     return;
   }
   const int bits = ::BitCount(resolution);
-  const std::int64_t bytesPerLine = BytesPerLineFor(width, bits);
-  const std::int64_t imageSize = bytesPerLine * height;  // both factors < 2^34, no overflow
+  const std::int64_t bytesPerLine = BytesPerLineFor(width, bits);  // < 2^33
+  // The product can exceed 64 bits (2^33 x 2^31): refuse oversized images
+  // before multiplying.
+  if (height > 0 && bytesPerLine > MaxImageBytes / height)
+    throw EPixelGraphic(EngineMessageFmt(31, "CreateDIBSection"));
+  const std::int64_t imageSize = bytesPerLine * height;
 
   // Allocate before giving up the old memory, so a refused size leaves the
   // image as it was.
@@ -332,6 +336,7 @@ void TPixelGraphic::SetPaletteIdent(TPaletteIdent ident) {
     default: {
       std::vector<TRGB> entries = NamedPalette(ident);
       SetPaletteCount(static_cast<int>(entries.size()));
+      ReleaseCanvasHandle();  // also when the count stayed and only the colours change
       fPalette = std::move(entries);
       RebuildColorTable();
       fPaletteIdent = ident;
@@ -352,6 +357,7 @@ void TPixelGraphic::SetFastColorMatch(bool v) {
   if (v == fFastColorMatch) return;
   fFastColorMatch = v;
   fMatch->lastStale = true;
+  InvalidateColorCache();
   Changed();
 }
 
