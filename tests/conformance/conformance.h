@@ -1,0 +1,87 @@
+// Conformance against the public test suites (../shared/testimages).
+//
+// Each format adds one file here with its rules and one test:
+//
+//   // tests/conformance/png_conformance.cpp
+//   static conf::TFormatRules PngRules() {
+//     conf::TFormatRules r;
+//     r.name = "PNG";
+//     r.selects = [](const vt::ManifestEntry& e) { return e.format.rfind("PNG", 0) == 0; };
+//     r.lossless = true;
+//     r.refusal = [](const vt::ManifestEntry& e) -> std::string { ... };  // optional
+//     return r;
+//   }
+//   TEST(Conformance, Png) { conf::RunConformance(PngRules()); }
+//
+// What is checked for every selected MANIFEST line, by its `expected` column:
+//   valid               loads; for lossless formats the pixels equal the
+//                       reference (the suite's own rendering where MANIFEST
+//                       names one with "ref: ...", else an independent decoder);
+//                       a file the engine refuses by design (rules.refusal) must
+//                       end in exactly that message and counts as skipped;
+//   invalid, invalid-must-error
+//                       an engine exception or a clean (partial) image;
+//   questionable, robustness
+//                       anything but a crash or a foreign exception.
+// A summary per suite is printed: passed / failed / skipped, with reasons.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "PGraphic.h"
+#include "support/test_support.h"
+
+namespace conf {
+
+// 8-bit RGB pixels, rows top-down.
+struct TRgbImage {
+  int width = 0, height = 0;
+  std::vector<std::uint8_t> rgb;
+  // Pixels a reference leaves transparent (nothing decoded there: skipped
+  // run-length pixels, bad indices); not compared. Empty: none.
+  std::vector<bool> transparent;
+};
+
+struct TFormatRules {
+  std::string name;  // "BMP"
+  std::function<bool(const vt::ManifestEntry&)> selects;
+  bool lossless = true;
+  // For a file the engine refuses on purpose: the message the load must end
+  // with (a prefix of the exception text). Empty: the file must load.
+  std::function<std::string(const vt::ManifestEntry&)> refusal;
+  // Largest difference per channel accepted against the reference.
+  std::function<int(const vt::ManifestEntry&)> tolerance;
+  // Explains a pixel difference the engine makes on purpose (returns why), or
+  // "" when the difference is a fault.
+  std::function<std::string(const TPixelGraphic& image, const TRgbImage& actual, const TRgbImage& reference)>
+      explainDifference;
+  // Runs before each load (engine-wide options for the format).
+  std::function<void()> prepare;
+};
+
+// The engine's picture as RGB: paletted pixels through the colour table the
+// image is drawn with.
+TRgbImage EngineRgb(const TPixelGraphic& image);
+
+// Reference pixels of `file` decoded by ImageMagick (first frame); false and
+// `why` when none can be made.
+bool DecodeWithImageMagick(const std::filesystem::path& file, TRgbImage& out, std::string& why);
+
+// The same with Pillow (/usr/bin/python3), for what ImageMagick refuses.
+bool DecodeWithPillow(const std::filesystem::path& file, TRgbImage& out, std::string& why);
+
+// The reference named in the MANIFEST note ("ref: html/x.png"), or empty.
+std::filesystem::path NamedReference(const vt::ManifestEntry& entry);
+
+// Compares; "" when equal within `tolerance`, else where and how they differ.
+std::string ComparePixels(const TRgbImage& actual, const TRgbImage& expected, int tolerance);
+
+// Checks every selected MANIFEST line, prints the summary and records a test
+// failure for each file that does not conform. Skips when the suites are absent.
+void RunConformance(const TFormatRules& rules);
+
+}  // namespace conf
