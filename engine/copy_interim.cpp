@@ -16,7 +16,3 @@ void InterimCopyFrom(TPixelGraphic& target, TPixelGraphic& source) {
   }
   target.Changed();
 }
-
-void InterimPaletteFor(TPixelGraphic& target, int count) {
-  target.SetPaletteIdent(count <= 2 ? pBlackWhite : count <= 16 ? pSys16 : pSpecial252);
-}

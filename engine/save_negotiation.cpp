@@ -56,7 +56,7 @@ void ConvertForWriting(TPixelGraphic& graphic, TWriteResolution target, TPixelGr
       break;
     case wr2Colors:
       copy.SetSize(w, h, cr1Bit);
-      InterimPaletteFor(copy, 2);
+      CreateOptimizedPalette(copy, graphic, 2, false);
       break;
     case wr16Grays:
       copy.SetSize(w, h, cr4Bit);
@@ -68,7 +68,7 @@ void ConvertForWriting(TPixelGraphic& graphic, TWriteResolution target, TPixelGr
       break;
     case wr16Colors:
       copy.SetSize(w, h, cr4Bit);
-      InterimPaletteFor(copy, 16);
+      CreateOptimizedPalette(copy, graphic, 16, false);
       break;
     case wr256Grays:
       copy.SetSize(w, h, cr8Bit);
@@ -76,7 +76,7 @@ void ConvertForWriting(TPixelGraphic& graphic, TWriteResolution target, TPixelGr
       break;
     case wr256Colors:
       copy.SetSize(w, h, cr8Bit);
-      InterimPaletteFor(copy, 252);
+      CreateOptimizedPalette(copy, graphic, 236, true);
       break;
     case wrTrueColor: copy.SetSize(w, h, cr24Bit); break;
   }

@@ -126,12 +126,22 @@ TEST(FormatRegistry, FindReaderByContentThenExtension) {
 }
 
 TEST(FormatRegistry, ContentWinsOverNameForOtherFormats) {
-  // Once the PNG reader is registered, a PNG file named .bmp loads as PNG.
+  // Once the PNG reader is registered, a PNG file named photo.bmp loads as PNG.
   TFileFormatReader* png = ReaderWithExtension("png");
   if (!png) GTEST_SKIP() << "no PNG reader registered yet";
-  VT_REQUIRE_TEST_IMAGES();
-  TFileStream s((vt::TestImagesDir() / "pngsuite" / "basn2c08.png").string(), TFileMode::OpenRead);
+  vt::TempDir dir;
+  TPixelGraphic g;
+  g.SetSize(5, 3, cr24Bit);
+  g.SetPixel(4, 2, RGBOf(10, 200, 30));
+  {
+    TFileStream s(dir.File("photo.bmp"), TFileMode::Create);
+    g.SaveToStreamByExtension(s, "png");
+  }
+  TFileStream s(dir.File("photo.bmp"), TFileMode::OpenRead);
   EXPECT_EQ(FindReader(s, "bmp"), png);
+  TPixelGraphic back;
+  back.LoadFromFile(dir.File("photo.bmp"));
+  EXPECT_EQ(back.Pixels(4, 2), RGBOf(10, 200, 30));
 }
 
 TEST(FormatRegistry, ReaderWithoutContentTestIsFoundOnlyByExtension) {
