@@ -4,6 +4,9 @@
 #include "file_format.h"
 #include "formats/bmp.h"
 #include "formats/jpeg.h"
+#include "formats/pcx.h"
+#include "formats/pggif.h"
+#include "formats/pgico.h"
 #include "formats/png.h"
 #include "formats/pnm.h"
 #include "formats/tga.h"
@@ -24,12 +27,16 @@ void RegisterFileFormats(std::vector<std::unique_ptr<TFileFormatReader>>& reader
   Add<TJPEGFileFormatReader>(readers);
   Add<TJIFFileFormatReader>(readers);
   Add<TPNGFileFormatReader>(readers);
+  Add<TPCXFileFormatReader>(readers);
   Add<TPBMFileFormatReader>(readers);
   Add<TPGMFileFormatReader>(readers);
   Add<TPPMFileFormatReader>(readers);
   Add<TTGAFileFormatReader>(readers);
   Add<TTIFFileFormatReader>(readers);
   Add<TTIFFFileFormatReader>(readers);
+  // Plug-in readers, appended after the built-in ones.
+  Add<tGifFileFormatReader>(readers);
+  Add<tIcoFileFormatReader>(readers);
 
   // ---- writers
   Add<TBMPFileFormatWriter>(writers);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "format_errors.h"
 #include "pg_stream.h"
 #include "pixel_graphic.h"
 
@@ -12,7 +13,7 @@ namespace {
 constexpr int kHeaderSize = 128;
 constexpr int kPaletteTrailerSize = 769;  // mark byte 12 and 256 RGB triples
 
-[[noreturn]] void PcxError(const std::string& message) { throw EPGPCXFileFormatReader("PCX: " + message); }
+[[noreturn]] void PcxError(const std::string& message) { FormatError<EPGPCXFileFormatReader>("PCX", message); }
 
 struct TPcxHeader {
   int version = 0;
@@ -135,6 +136,10 @@ TPCXFileFormatReader::TPCXFileFormatReader() {
 bool TPCXFileFormatReader::IsFormat(const std::uint8_t* header, int valid) const { return valid >= 1 && header[0] == 10; }
 
 void TPCXFileFormatReader::Read(TStream& stream, TPixelGraphic& graphic, int index) {
+  GuardFormatErrors<EPGPCXFileFormatReader>("PCX", [&] { ReadBody(stream, graphic, index); });
+}
+
+void TPCXFileFormatReader::ReadBody(TStream& stream, TPixelGraphic& graphic, int index) {
   if (index != 0) PcxError(EngineMessageFmt(7, "Index"));
   graphic.Gamma = DisplayGamma;
   const std::int64_t start = stream.Position();
@@ -221,6 +226,10 @@ void TPCXFileFormatReader::Read(TStream& stream, TPixelGraphic& graphic, int ind
 }
 
 void TPCXFileFormatReader::GetInfo(TStream& stream, int index, TFileInfo& info) {
+  GuardFormatErrors<EPGPCXFileFormatReader>("PCX", [&] { GetInfoBody(stream, index, info); });
+}
+
+void TPCXFileFormatReader::GetInfoBody(TStream& stream, int index, TFileInfo& info) {
   info = TFileInfo{};
   info.ImageCount = 1;
   if (index != 0) PcxError(EngineMessageFmt(20, "Index"));

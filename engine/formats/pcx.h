@@ -11,4 +11,8 @@ class TPCXFileFormatReader : public TFileFormatReader {
   bool IsFormat(const std::uint8_t* header, int valid) const override;
   void Read(TStream& stream, TPixelGraphic& graphic, int index) override;
   void GetInfo(TStream& stream, int index, TFileInfo& info) override;
+
+ private:
+  void ReadBody(TStream& stream, TPixelGraphic& graphic, int index);
+  void GetInfoBody(TStream& stream, int index, TFileInfo& info);
 };

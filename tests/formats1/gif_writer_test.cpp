@@ -224,7 +224,8 @@ TEST(GifWriter, InterlacedRowsAndTableOrder) {
     EXPECT_EQ(RGBOf(gif[13 + 3 * i], gif[14 + 3 * i], gif[15 + 3 * i]), colours[static_cast<std::size_t>(order[i])]);
   EXPECT_EQ(gif[LayoutOf(gif).descriptor + 9], 0x40);
   EXPECT_EQ(ReadBack(gif), b.Pixels);
-  EXPECT_EQ(gif[LayoutOf(Encode(b, false)).descriptor + 9], 0);
+  const Bytes plain = Encode(b, false);
+  EXPECT_EQ(plain[LayoutOf(plain).descriptor + 9], 0);
 }
 
 TEST(GifWriter, SidesAboveSixteenBitsAreRefused) {
