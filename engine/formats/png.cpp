@@ -55,17 +55,16 @@ TPaletteIdent GrayPaletteFor(int bitDepth) {
   }
 }
 
-// An 8-bit channel at the file's sample depth. libpng composes in that depth
-// when it does not expand the samples, so the background must be given there.
+// An 8-bit channel at the depth libpng composes in. Without expansion that is
+// the file's sample depth, except for 16-bit files reduced to 8 bits: libpng
+// widens their background from 8 bits itself.
 png_uint_16 ChannelAtDepth(unsigned value8, int bitDepth) {
-  if (bitDepth == 16) return static_cast<png_uint_16>(value8 * 257);
-  if (bitDepth == 8) return static_cast<png_uint_16>(value8);
+  if (bitDepth >= 8) return static_cast<png_uint_16>(value8);
   const unsigned max = (1u << bitDepth) - 1;
   return static_cast<png_uint_16>((value8 * max + 127) / 255);
 }
 
 unsigned ChannelTo8Bit(unsigned value, int bitDepth) {
-  if (bitDepth == 16) return value >> 8;
   if (bitDepth == 8) return value & 0xFF;
   const unsigned max = (1u << bitDepth) - 1;
   return (std::min(value, max) * 255 + max / 2) / max;
@@ -88,13 +87,15 @@ png_color_16 BackgroundAtFileDepth(TRGB colour, const TPngHeader& h) {
   return b;
 }
 
+// The background as passed to libpng (16-bit files: already 8 bits) as a colour.
 TRGB FileBackgroundColour(const png_color_16& b, const TPngHeader& h) {
   if (h.colorType == PNG_COLOR_TYPE_PALETTE) return RGBOf(b.red, b.green, b.blue);  // libpng filled them from PLTE
+  const int depth = std::min(h.bitDepth, 8);
   if (IsGrayType(h.colorType)) {
-    const unsigned g = ChannelTo8Bit(b.gray, h.bitDepth);
+    const unsigned g = ChannelTo8Bit(b.gray, depth);
     return RGBOf(g, g, g);
   }
-  return RGBOf(ChannelTo8Bit(b.red, h.bitDepth), ChannelTo8Bit(b.green, h.bitDepth), ChannelTo8Bit(b.blue, h.bitDepth));
+  return RGBOf(ChannelTo8Bit(b.red, depth), ChannelTo8Bit(b.green, depth), ChannelTo8Bit(b.blue, depth));
 }
 
 // 2-bit samples were read packed four to a byte; spread them to one per
@@ -162,6 +163,13 @@ static void ReadPngBody(TStream& stream, TPixelGraphic& graphic, int index) {
     if (PNGUseFileBackground && png_get_bKGD(png, info, &fileBackground) && fileBackground) {
       useFileBackground = true;
       background = *fileBackground;
+      if (h.bitDepth == 16) {
+        // Given at 8 bits, like any background of a file reduced to 8 bits.
+        background.red >>= 8;
+        background.green >>= 8;
+        background.blue >>= 8;
+        background.gray >>= 8;
+      }
       lib.Call([&] { png_set_background(png, &background, PNG_BACKGROUND_GAMMA_FILE, 0, 1.0); });
     } else {
       background = BackgroundAtFileDepth(graphic.BackGroundColor(), h);
