@@ -99,6 +99,10 @@ bool ParsePam(const std::string& data, TRgbImage& out) {
 }  // namespace
 
 bool DecodeWithImageMagick(const std::filesystem::path& file, TRgbImage& out, std::string& why) {
+  return DecodeFrameWithImageMagick(file, 0, out, why);
+}
+
+bool DecodeFrameWithImageMagick(const std::filesystem::path& file, int index, TRgbImage& out, std::string& why) {
   static const bool have = std::filesystem::exists("/usr/bin/convert");
   if (!have) {
     why = "no reference decoder (/usr/bin/convert missing)";
@@ -106,7 +110,8 @@ bool DecodeWithImageMagick(const std::filesystem::path& file, TRgbImage& out, st
   }
   std::string pam;
   const int status =
-      vt::RunCommand({"/usr/bin/convert", file.string() + "[0]", "-depth", "8", "pam:-"}, &pam, nullptr);
+      vt::RunCommand({"/usr/bin/convert", file.string() + "[" + std::to_string(index) + "]", "-depth", "8", "pam:-"}, &pam,
+                     nullptr);
   if (status != 0 || !ParsePam(pam, out)) {
     why = "reference decoder could not decode it";
     return false;
@@ -231,7 +236,9 @@ TResult Check(const TFormatRules& rules, const vt::ManifestEntry& e) {
                          reference.height != image.Height()))
     named.clear();
   std::string decoder = "ImageMagick";
-  if (named.empty() && !DecodeWithImageMagick(e.FullPath(), reference, why)) {
+  if (named.empty() && rules.reference && rules.reference(e, reference, decoder)) {
+    // the format's own choice of reference
+  } else if (named.empty() && !DecodeWithImageMagick(e.FullPath(), reference, why)) {
     decoder = "Pillow";
     if (!DecodeWithPillow(e.FullPath(), reference, why))
       return {TVerdict::Passed, "loaded; pixels not compared: " + why};

@@ -59,6 +59,10 @@ struct TFormatRules {
   // "" when the difference is a fault.
   std::function<std::string(const TPixelGraphic& image, const TRgbImage& actual, const TRgbImage& reference)>
       explainDifference;
+  // Chooses another reference decoder for a file where the default one reads
+  // it differently from the format's definition: fills `reference` and names
+  // the decoder in `decoder`; false keeps the default.
+  std::function<bool(const vt::ManifestEntry&, TRgbImage& reference, std::string& decoder)> reference;
   // Runs before each load (engine-wide options for the format).
   std::function<void()> prepare;
 };
@@ -70,6 +74,10 @@ TRgbImage EngineRgb(const TPixelGraphic& image);
 // Reference pixels of `file` decoded by ImageMagick (first frame); false and
 // `why` when none can be made.
 bool DecodeWithImageMagick(const std::filesystem::path& file, TRgbImage& out, std::string& why);
+
+// Frame `index` of a multi-image file at its own size (not composed on the
+// canvas), decoded by ImageMagick.
+bool DecodeFrameWithImageMagick(const std::filesystem::path& file, int index, TRgbImage& out, std::string& why);
 
 // The same with Pillow (/usr/bin/python3), for what ImageMagick refuses.
 bool DecodeWithPillow(const std::filesystem::path& file, TRgbImage& out, std::string& why);
