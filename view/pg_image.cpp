@@ -7,13 +7,12 @@
 #include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
-#include <filesystem>
-#include <system_error>
 
 #include "engine/pg_stream.h"
 #include "view/graphic_draw.h"
 #include "view/paint_copy.h"
 #include "view/progress_clocks.h"
+#include "view/regular_file.h"
 #include "view/view_layout.h"
 
 namespace {
@@ -35,15 +34,6 @@ class TBusyCursor {
  private:
   bool fShown;
 };
-
-// Opening a FIFO or a device would block (or read forever): only regular
-// files are handed to the engine.
-void RequireRegularFile(const std::string& path) {
-  std::error_code ec;
-  const auto status = std::filesystem::status(path, ec);
-  if (!ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
-    throw EStreamError("Cannot open file \"" + path + "\". Not a regular file");
-}
 
 bool Odd(int n) { return (n % 2) != 0; }
 
