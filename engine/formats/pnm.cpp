@@ -60,6 +60,13 @@ class TPxMTokenizer {
     return v;
   }
 
+  // The next digit, skipping everything else.
+  int Digit() {
+    std::uint8_t c = NextForNumber();
+    while (c < '0' || c > '9') c = NextForNumber();
+    return c - '0';
+  }
+
   // Exactly `count` raw bytes: what the buffer holds first, the rest straight
   // from the stream.
   void Bytes(std::uint8_t* out, std::int64_t count) {
@@ -116,10 +123,11 @@ int BitsOfVariant(int variant) {
 void ReadAsciiRow(TPxMTokenizer& tok, int variant, std::uint32_t maximum, int width, std::uint8_t* row) {
   switch (variant) {
     case 1: {
+      // Each pixel is one digit (plain PBM needs no blanks between them):
       // 0 is white (index 1), anything else black (index 0).
       std::memset(row, 0, static_cast<std::size_t>((width + 7) / 8));
       for (int x = 0; x < width; ++x)
-        if (tok.Number() == 0) row[x >> 3] = static_cast<std::uint8_t>(row[x >> 3] | (0x80u >> (x & 7)));
+        if (tok.Digit() == 0) row[x >> 3] = static_cast<std::uint8_t>(row[x >> 3] | (0x80u >> (x & 7)));
       break;
     }
     case 2:

@@ -147,16 +147,17 @@ void TTGAFileFormatReader::Read(TStream& stream, TPixelGraphic& graphic, int ind
     std::int64_t entryBytes = (h.colorMapEntrySize + 7) / 8;
     if (h.depth == 8 && withMap) {
       if (h.colorMapEntrySize != 16 && h.colorMapEntrySize != 24 && h.colorMapEntrySize != 32) Error(EngineMessage(30));
-      // A first index beyond the length leaves no entries.
-      const int n = std::max(0, static_cast<int>(h.colorMapLength) - static_cast<int>(h.colorMapFirst));
-      const int kept = std::min(n, 256);
-      stream.SetPosition(mapStart + static_cast<std::int64_t>(h.colorMapFirst) * entryBytes);
+      // The map's entries stand for the indices from the first index on;
+      // indices below it stay black. An 8-bit image holds 256 entries.
+      const int first = std::min<int>(h.colorMapFirst, 256);
+      const int kept = std::min<int>(h.colorMapLength, 256 - first);
+      stream.SetPosition(mapStart);
       std::vector<std::uint8_t> raw(static_cast<std::size_t>(kept * entryBytes));
       stream.ReadBuffer(raw.data(), static_cast<std::int64_t>(raw.size()));
-      palette.resize(static_cast<std::size_t>(kept));
+      palette.assign(static_cast<std::size_t>(first + kept), 0);
       for (int i = 0; i < kept; ++i) {
         const std::uint8_t* e = raw.data() + i * entryBytes;
-        palette[static_cast<std::size_t>(i)] =
+        palette[static_cast<std::size_t>(first + i)] =
             entryBytes == 2 ? Color16(static_cast<std::uint16_t>(e[0] | (e[1] << 8))) : RGBOf(e[2], e[1], e[0]);
       }
     }

@@ -131,8 +131,8 @@ bool DecodeWithPillow(const std::filesystem::path& file, TRgbImage& out, std::st
       "Image.MAX_IMAGE_PIXELS = None\n"
       "im = Image.open(sys.argv[1]).convert('RGB')\n"
       "sys.stdout.buffer.write(b'P6 %d %d 255\\n' % im.size + im.tobytes())\n";
-  std::string ppm;
-  const int status = vt::RunCommand({"/usr/bin/python3", "-c", kScript, file.string()}, &ppm, nullptr);
+  std::string ppm, errors;  // a refusal's traceback is no test output
+  const int status = vt::RunCommand({"/usr/bin/python3", "-c", kScript, file.string()}, &ppm, &errors);
   if (status != 0 || !ParsePpm(ppm, out)) {
     why = "no reference decoder could decode it";
     return false;

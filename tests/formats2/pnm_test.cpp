@@ -26,6 +26,7 @@ const ReadCase kReadCases[] = {
     {"P2Max65535", "P2 3 1 65535 65535 32768 257", 3, 1, cr8Bit, {255, 127, 1}},
     {"P1BlackWhite", "P1\n2 1\n1 0\n", 2, 1, cr1Bit, {0, 1}},
     {"P1AnyNonZeroIsBlack", "P1 3 1 7 0 1", 3, 1, cr1Bit, {0, 1, 0}},
+    {"P1DigitsWithoutBlanks", "P1\n4 2\n1001\n0#c\n110", 4, 2, cr1Bit, {0, 1, 1, 0, 1, 0, 0, 1}},
     {"CommentEndsNumber", "P2 2#width\n1 255 9#first\n10", 2, 1, cr8Bit, {9, 10}},
     {"CommentInsideSamples", "P3\n1 1\n100\n50 # red\n100 0\n", 1, 1, cr24Bit, {RGBOf(127, 255, 0)}},
     {"NonDigitsSkipped", "P2\t2,1;;255::7 x8", 2, 1, cr8Bit, {7, 8}},

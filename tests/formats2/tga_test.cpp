@@ -194,22 +194,32 @@ TEST(TgaRead, TrueColorFileWithColorMap) {
   EXPECT_EQ(Read(reader, Build(s))->Colors(0, 0), RGBOf(3, 2, 1));
 }
 
-// A first index beyond the map's length leaves the palette empty.
-TEST(TgaRead, ColorMapFirstIndexBeyondLength) {
+// The map's entries stand for the indices from the first index on.
+TEST(TgaRead, ColorMapWithFirstIndex) {
   TTGAFileFormatReader reader;
   TgaSpec s;
   s.colorMapType = 1;
   s.imageType = 1;
   s.depth = 8;
-  s.width = s.height = 1;
+  s.width = 3;
+  s.height = 1;
   s.mapFirst = 5;
   s.mapLength = 2;
   s.mapEntrySize = 24;
-  s.map = MapEntries(24, {RGBOf(1, 1, 1), RGBOf(2, 2, 2)});
-  s.pixels = {0};
+  s.map = MapEntries(24, {RGBOf(10, 20, 30), RGBOf(40, 50, 60)});
+  s.pixels = {5, 6, 0};
   auto g = Read(reader, Build(s));
-  EXPECT_EQ(g->PaletteCount(), 0);
-  EXPECT_EQ(g->Pixels(0, 0), 0u);
+  ASSERT_EQ(g->PaletteCount(), 7);
+  EXPECT_EQ(g->Colors(0, 0), RGBOf(10, 20, 30));
+  EXPECT_EQ(g->Colors(1, 0), RGBOf(40, 50, 60));
+  EXPECT_EQ(g->Colors(2, 0), RGBOf(0, 0, 0));
+  // Entries past index 255 are dropped; the pixel data still follows the whole map.
+  s.mapFirst = 255;
+  s.mapLength = 2;
+  s.pixels = {255, 255, 255};
+  g = Read(reader, Build(s));
+  ASSERT_EQ(g->PaletteCount(), 256);
+  EXPECT_EQ(g->Colors(0, 0), RGBOf(10, 20, 30));
 }
 
 TEST(TgaRead, Errors) {
