@@ -65,6 +65,11 @@ struct TFormatRules {
   std::function<bool(const vt::ManifestEntry&, TRgbImage& reference, std::string& decoder)> reference;
   // Runs before each load (engine-wide options for the format).
   std::function<void()> prepare;
+  // Makes the reference pixels itself (another decoder, the suite's expected
+  // values, prepared as the engine prepares its picture); false with `why`
+  // when it cannot. Unset: the named rendering, else ImageMagick or Pillow.
+  std::function<bool(const vt::ManifestEntry&, const TPixelGraphic& image, TRgbImage& out, std::string& why)>
+      reference;
 };
 
 // The engine's picture as RGB: paletted pixels through the colour table the
