@@ -229,8 +229,8 @@ TResult Check(const TFormatRules& rules, const vt::ManifestEntry& e) {
 
   TRgbImage reference;
   std::string why;
-  if (rules.reference) {
-    if (!rules.reference(e, image, reference, why)) return {TVerdict::Failed, "no reference pixels: " + why};
+  if (rules.ownReference) {
+    if (!rules.ownReference(e, image, reference, why)) return {TVerdict::Failed, "no reference pixels: " + why};
     const std::string diff = ComparePixels(EngineRgb(image), reference, rules.tolerance ? rules.tolerance(e) : 0);
     if (!diff.empty()) return {TVerdict::Failed, "pixels differ from the reference: " + diff};
     return {TVerdict::Passed, "pixels equal the reference"};

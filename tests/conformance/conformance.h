@@ -65,11 +65,12 @@ struct TFormatRules {
   std::function<bool(const vt::ManifestEntry&, TRgbImage& reference, std::string& decoder)> reference;
   // Runs before each load (engine-wide options for the format).
   std::function<void()> prepare;
-  // Makes the reference pixels itself (another decoder, the suite's expected
-  // values, prepared as the engine prepares its picture); false with `why`
-  // when it cannot. Unset: the named rendering, else ImageMagick or Pillow.
+  // Makes every reference itself, from the file and the loaded image (another
+  // decoder, the suite's expected values, composed onto the background the
+  // image was loaded with); false with `why` when it cannot. Replaces all of
+  // the above choices of reference when set.
   std::function<bool(const vt::ManifestEntry&, const TPixelGraphic& image, TRgbImage& out, std::string& why)>
-      reference;
+      ownReference;
 };
 
 // The engine's picture as RGB: paletted pixels through the colour table the

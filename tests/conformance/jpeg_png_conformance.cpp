@@ -153,7 +153,7 @@ conf::TFormatRules JpegPngRules() {
   };
   r.tolerance = [](const vt::ManifestEntry& e) { return IsJpeg(e) ? 0 : 1; };
   r.prepare = [] { GammaCorrection = false; };
-  r.reference = [](const vt::ManifestEntry& e, const TPixelGraphic& image, conf::TRgbImage& out, std::string& why) {
+  r.ownReference = [](const vt::ManifestEntry& e, const TPixelGraphic& image, conf::TRgbImage& out, std::string& why) {
     if (IsJpeg(e)) return DjpegPixels(e, out, why);
     TRgba rgba;
     if (!PngSuiteJson(e, image.Width(), image.Height(), rgba) && !PillowRgba(e, rgba, why)) return false;
