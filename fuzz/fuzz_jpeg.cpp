@@ -1,12 +1,26 @@
-// JPEG reader on arbitrary bytes, and the header reader beside it.
+// The JPEG reader alone on arbitrary bytes: Read, then GetInfo. The reader is
+// called directly so that data another reader recognises does not leave
+// this format's code.
 #include "formats/jpeg.h"
 #include "fuzz_common.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  FuzzLoad(data, size, "jpg");
+  FuzzSetup();
+  static TJPGFileFormatReader reader;
   TBorrowedMemoryStream stream(data, static_cast<std::int64_t>(size));
+  TPixelGraphic graphic;
+  graphic.ReadWarningAction = pgwaOKBox;
+  graphic.BeginUpdate();
+  try {
+    reader.Read(stream, graphic, 0);
+  } catch (const EPixelGraphic&) {
+  }
+  graphic.EndUpdate();
+  stream.SetPosition(0);
   TFileInfo info;
-  std::string format;
-  GetFileInfo(stream, "jpg", 0, info, format);
+  try {
+    reader.GetInfo(stream, 0, info);
+  } catch (const EPixelGraphic&) {
+  }
   return 0;
 }
