@@ -3,6 +3,7 @@
 
 #include "cli_options.h"
 #include "copy_interim.h"
+#include "formats/tiff.h"
 
 namespace {
 
@@ -22,7 +23,10 @@ void Resize(TCliJob& job, TPixelGraphic& image, int width, int height) {
 
 const TCliOptionRegistration kBaseOptions({
     {"--index", "N", "image number within the file, 0 = first", kCmdInfo | kCmdConvert,
-     [](TCliJob& job, const std::string& arg) { job.index = ParseCliInt("--index", arg, 0, 1 << 30); }},
+     [](TCliJob& job, const std::string& arg) {
+       job.index = ParseCliInt("--index", arg, 0, 1 << 30);
+       TIFFCountImages = true;  // naming image N of a TIFF file means its directory chain
+     }},
     {"--resize", "WxH", "resample to W x H pixels", kCmdConvert,
      [](TCliJob& job, const std::string& arg) {
        const auto x = arg.find('x');

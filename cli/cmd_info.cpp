@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "cli_commands.h"
+#include "formats/tiff.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ std::string InfoFailure(const std::string& fileName, int index) {
 
 int RunInfo(TCliJob& job) {
   if (job.files.empty()) throw TCliUsageError("info needs at least one FILE");
+  TIFFCountImages = true;  // report how many images a TIFF file holds
   int status = 0;
   bool first = true;
   for (const std::string& name : job.files) {
