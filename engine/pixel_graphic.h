@@ -14,6 +14,7 @@
 #include "pg_messages.h"
 #include "pg_types.h"
 
+class TPGFilter;
 class TStream;
 struct TColorMatchCache;
 struct TDitherState;
@@ -134,6 +135,10 @@ class TPixelGraphic {
   void MirrorHorizontal();
   void MirrorVertical();
   void Border(bool elliptical, int borderWidth, TPixelGraphic& source, TRGB colour);
+
+  // ---- filters: this image becomes `source` filtered (engine/filters).
+  // Source and target may be the same image only for point filters.
+  void ApplyFilter(TPGFilter& filter, TPixelGraphic& source);
 
   // ---- loading and saving through the format registry
   void LoadFromFile(const std::string& fileName);
