@@ -148,6 +148,8 @@ Extended LookupHue(const std::uint8_t* table, Extended h) {
   Extended result = x1 * 360 / 256 - 180;
   while (result >= 360) result -= 360;
   while (result < 0) result += 360;
+  // A hue a hair below 0 becomes 360 when 360 is added: that is 0.
+  if (result >= 360) result = 0;
   return result;
 }
 
