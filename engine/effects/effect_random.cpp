@@ -1,0 +1,6 @@
+#include "effect_random.h"
+
+TEffectRandom& EffectRandom() {
+  thread_local TEffectRandom generator;
+  return generator;
+}
