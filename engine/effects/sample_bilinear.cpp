@@ -14,9 +14,22 @@ inline int WrapIndex(float f, int n) {
   return i >= n ? 0 : i;
 }
 
+// Nearest whole number, halves to even, limited to 0..255. Adding and taking
+// away 2^23 rounds a float in 0..2^23 in the processor's rounding mode.
 inline std::uint8_t RoundChannel(float v) {
-  const float r = std::nearbyint(v);
-  return static_cast<std::uint8_t>(r <= 0 ? 0 : r >= 255 ? 255 : r);
+  if (!(v > 0)) return 0;
+  if (v >= 255) return 255;
+  const float r = (v + 8388608.0f) - 8388608.0f;
+  return static_cast<std::uint8_t>(r);
+}
+
+// floor(f) of a finite float.
+inline float FloorOf(float f) {
+  if (f > -2e9f && f < 2e9f) {
+    const float t = static_cast<float>(static_cast<long>(f));
+    return t > f ? t - 1 : t;
+  }
+  return std::floor(f);
 }
 
 }  // namespace
@@ -31,7 +44,7 @@ void SampleBilinear(const TFastBMP& source, float sx, float sy, TRGB background,
   }
   // The cell is found with floor, so coordinates between -1 and 0 fall between
   // the last and the first column (row) like every other negative coordinate.
-  const float x0 = std::floor(sx), y0 = std::floor(sy);
+  const float x0 = FloorOf(sx), y0 = FloorOf(sy);
   const float fx = sx - x0, fy = sy - y0;
   const float wx0 = 1 - fx, wx1 = fx, wy0 = 1 - fy, wy1 = fy;
   const int tx = WrapIndex(x0, width), ty = WrapIndex(y0, height);

@@ -44,7 +44,7 @@ void HSVToRGB(Extended h, Extended s, Extended v, Extended& r, Extended& g, Exte
   while (h >= 360) h -= 360;
   while (h < 0) h += 360;
   const Extended hh = h * kOneBy60;
-  int i = static_cast<int>(std::floor(hh));
+  int i = static_cast<int>(FloorOf(hh));
   const Extended f = hh - i;
   if (i > 5) i = 0;  // h just below 360 can land on 6 with f = 0
   const Extended p = v * (1 - s);
@@ -121,10 +121,8 @@ void YCbCrToRGB(Extended y, Extended cb, Extended cr, Extended& r, Extended& g, 
 }
 
 Extended LookupInterpolated(const std::uint8_t* table, Extended v) {
-  Extended fp = std::floor(v);
-  if (!(fp >= 0)) fp = 0;  // also NaN
-  if (fp > 255) fp = 255;
-  const int p = static_cast<int>(fp);
+  // floor(v) limited to 0..255 (NaN counts as 0).
+  const int p = !(v >= 1) ? 0 : v >= 255 ? 255 : static_cast<int>(FloorOf(v));
   if (p > 254) return table[p];
   const Extended f = v - p;
   return (1 - f) * table[p] + f * table[p + 1];
@@ -138,7 +136,7 @@ Extended LookupHue(const std::uint8_t* table, Extended h) {
     if (x < 0) x += 256;
     if (!(x >= 0 && x < 256)) x = 0;
   }
-  const int p = static_cast<int>(std::floor(x));
+  const int p = static_cast<int>(FloorOf(x));
   const int a = table[p];
   const int b = p > 254 ? table[0] : table[p + 1];
   int b1 = a - b <= 128 ? b : b + 256;
@@ -151,15 +149,6 @@ Extended LookupHue(const std::uint8_t* table, Extended h) {
   // A hue a hair below 0 becomes 360 when 360 is added: that is 0.
   if (result >= 360) result = 0;
   return result;
-}
-
-std::uint8_t ClampRound(Extended v) {
-  if (!(v > -1)) return 0;  // also NaN
-  if (v >= 256) return 255;
-  const Extended r = std::nearbyint(v);
-  if (r <= 0) return 0;
-  if (r >= 255) return 255;
-  return static_cast<std::uint8_t>(r);
 }
 
 Extended Power(Extended base, Extended exponent) {

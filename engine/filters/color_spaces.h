@@ -3,6 +3,7 @@
 // or HueUndefined.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "pg_types.h"
@@ -33,8 +34,30 @@ Extended LookupInterpolated(const std::uint8_t* table, Extended v);
 // one step for 360/256 degrees. Result reduced into 0 <= H < 360.
 Extended LookupHue(const std::uint8_t* table, Extended h);
 
+// Nearest whole number, halves to even (the processor's rounding), for
+// |v| < 2^62. On x86 one FPU store does it; nearbyint elsewhere.
+inline long long RoundHalfEven(Extended v) {
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+  long long r;
+  __asm__("fistpll %0" : "=m"(r) : "t"(v) : "st");
+  return r;
+#else
+  return static_cast<long long>(std::nearbyint(v));
+#endif
+}
+// floor(v) for |v| < 2^62.
+inline long long FloorOf(Extended v) {
+  const long long r = RoundHalfEven(v);
+  return r > v ? r - 1 : r;
+}
+
 // Round half to even, then limit to 0..255 (any value, also NaN, gives a byte).
-std::uint8_t ClampRound(Extended v);
+inline std::uint8_t ClampRound(Extended v) {
+  if (!(v > -1)) return 0;  // also NaN
+  if (v >= 256) return 255;
+  const long long r = RoundHalfEven(v);
+  return static_cast<std::uint8_t>(r < 0 ? 0 : r > 255 ? 255 : r);
+}
 // x^e: 1 for e = 0, 0 for x = 0, exp(e ln x) otherwise; a negative base
 // raises EPixelGraphic "Invalid Argument".
 Extended Power(Extended base, Extended exponent);
