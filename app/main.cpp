@@ -1,0 +1,30 @@
+// Vistamo's entry: splash, the windows of the program, the event loop.
+#include <QPointer>
+#include <QStringList>
+
+#include "browser/main_window.h"
+#include "browser/splash_form.h"
+#include "platform/vistamo_application.h"
+#include "platform/warning_box.h"
+
+int main(int argc, char** argv) {
+  TVistamoApplication app(argc, argv);
+
+  QPointer<TfrmSplashForm> splash = new TfrmSplashForm;
+  splash->show();
+  splash->repaint();
+  QCoreApplication::processEvents();
+
+  QCoreApplication::setApplicationName(QStringLiteral("Vistamo"));
+  InstallWarningBox();
+
+  // The browser is the first window; closing it ends the program, also while
+  // the splash is still up.
+  TForm1 mainWindow(QCoreApplication::arguments().mid(1));
+  QObject::connect(&mainWindow, &TForm1::Closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+  mainWindow.show();
+  if (splash) splash->raise();
+  const int result = app.exec();
+  delete splash;
+  return result;
+}

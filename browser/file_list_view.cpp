@@ -1,0 +1,82 @@
+#include "browser/file_list_view.h"
+
+#include <QHeaderView>
+#include <algorithm>
+
+#include "browser/file_list_model.h"
+
+TFileListView::TFileListView(QWidget* parent) : QTreeView(parent), fModel(new TFileListModel(this)) {
+  setModel(fModel);
+  setRootIsDecorated(false);
+  setItemsExpandable(false);
+  setUniformRowHeights(true);
+  setAllColumnsShowFocus(true);
+  setSelectionMode(QAbstractItemView::ExtendedSelection);
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setSortingEnabled(false);
+  setDragEnabled(true);
+  setDragDropMode(QAbstractItemView::DragOnly);
+  setDefaultDropAction(Qt::CopyAction);
+  header()->setSectionsClickable(true);
+  header()->setSectionsMovable(false);
+  header()->setStretchLastSection(false);
+  header()->setSectionResizeMode(QHeaderView::Interactive);
+  setColumnWidth(0, 160);
+  setColumnWidth(1, 60);
+  setColumnWidth(2, 50);
+  setColumnWidth(3, 120);
+  connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &TFileListView::ItemChanged);
+  connect(selectionModel(), &QItemSelectionModel::currentChanged, this, &TFileListView::ItemChanged);
+}
+
+int TFileListView::Tag() const { return fModel->Tag(); }
+void TFileListView::SetTag(int tag) { fModel->SetTag(tag); }
+int TFileListView::Count() const { return fModel->rowCount(); }
+QString TFileListView::Caption(int row) const { return Item(row).caption; }
+QString TFileListView::Text(int row, int column) const { return ItemText(Item(row), column); }
+const TFileItem& TFileListView::Item(int row) const { return fModel->Item(row); }
+void TFileListView::SetItems(std::vector<TFileItem> items) { fModel->SetItems(std::move(items)); }
+void TFileListView::AlphaSort(int column, bool ascending) { fModel->Sort(column, ascending); }
+
+int TFileListView::SelectedCount() const { return int(selectionModel()->selectedRows().size()); }
+
+std::vector<int> TFileListView::SelectedRows() const {
+  std::vector<int> rows;
+  for (const QModelIndex& index : selectionModel()->selectedRows()) rows.push_back(index.row());
+  std::sort(rows.begin(), rows.end());
+  return rows;
+}
+
+int TFileListView::FirstSelectedRow() const {
+  const std::vector<int> rows = SelectedRows();
+  return rows.empty() ? -1 : rows.front();
+}
+
+bool TFileListView::IsSelected(int row) const {
+  return selectionModel()->isRowSelected(row, QModelIndex());
+}
+
+void TFileListView::SetSelected(int row, bool selected) {
+  if (row < 0 || row >= Count()) return;
+  selectionModel()->select(fModel->index(row, 0), (selected ? QItemSelectionModel::Select
+                                                             : QItemSelectionModel::Deselect) |
+                                                       QItemSelectionModel::Rows);
+}
+
+void TFileListView::SelectNone() { selectionModel()->clearSelection(); }
+
+int TFileListView::FocusedRow() const {
+  const QModelIndex current = selectionModel()->currentIndex();
+  return current.isValid() ? current.row() : -1;
+}
+
+void TFileListView::FocusAndSelect(int row) {
+  if (row < 0 || row >= Count()) return;
+  const QModelIndex index = fModel->index(row, 0);
+  selectionModel()->setCurrentIndex(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  scrollTo(index);
+}
+
+void TFileListView::SetNameCaption(const QString& caption) { fModel->SetNameCaption(caption); }
+QString TFileListView::ColumnCaption(int column) const { return fModel->ColumnCaption(column); }

@@ -1,0 +1,82 @@
+#include "browser/folder_tree.h"
+
+#include <QDir>
+#include <QFileSystemModel>
+#include <QHeaderView>
+
+namespace {
+QFileSystemModel* NewFolderModel(QObject* parent) {
+  auto* model = new QFileSystemModel(parent);
+  model->setFilter(QDir::AllDirs | QDir::Drives | QDir::NoDotAndDotDot);
+  model->setReadOnly(true);
+  model->setRootPath(QStringLiteral("/"));
+  return model;
+}
+}  // namespace
+
+TFolderTree::TFolderTree(QWidget* parent) : QTreeView(parent) {
+  setHeaderHidden(true);
+  setIndentation(19);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setUniformRowHeights(true);
+  AttachModel(NewFolderModel(this));
+  const QModelIndex home = fModel->index(QDir::homePath());
+  if (home.isValid()) {
+    for (QModelIndex i = home; i.isValid(); i = i.parent()) expand(i);
+  }
+}
+
+void TFolderTree::AttachModel(QFileSystemModel* model) {
+  fModel = model;
+  setModel(model);
+  for (int column = 1; column < model->columnCount(); ++column) hideColumn(column);
+  connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this](const QModelIndex& current) { CurrentChanged(current); });
+  // Folders arrive in the background; keep the selected one in view as its
+  // parents fill in.
+  connect(model, &QFileSystemModel::directoryLoaded, this, [this](const QString& loaded) {
+    const QModelIndex current = currentIndex();
+    if (current.isValid() && fFolder.startsWith(loaded)) scrollTo(current, QAbstractItemView::PositionAtCenter);
+  });
+}
+
+void TFolderTree::CurrentChanged(const QModelIndex& current) {
+  const QString folder = current.isValid() ? fModel->filePath(current) : QString();
+  if (folder == fFolder) return;
+  fFolder = folder;
+  emit FolderChanged();
+}
+
+bool TFolderTree::SelectFolder(const QString& path) {
+  if (path.isEmpty()) return false;
+  const QFileInfo info(path);
+  if (!info.isDir()) return false;
+  const QString folder = QDir::cleanPath(info.absoluteFilePath());
+  const QModelIndex index = fModel->index(folder);
+  if (index.isValid()) {
+    for (QModelIndex i = index.parent(); i.isValid(); i = i.parent()) expand(i);
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    scrollTo(index);
+  }
+  // A folder the tree does not show (a hidden one) is still the selected folder.
+  if (folder != fFolder) {
+    fFolder = folder;
+    emit FolderChanged();
+  }
+  return true;
+}
+
+void TFolderTree::Reread() {
+  const QString folder = fFolder;
+  QFileSystemModel* old = fModel;
+  const bool blocked = blockSignals(true);
+  AttachModel(NewFolderModel(this));
+  delete old;
+  fFolder.clear();
+  if (!folder.isEmpty() && QFileInfo(folder).isDir()) SelectFolder(folder);
+  blockSignals(blocked);
+  const QModelIndex home = fModel->index(QDir::homePath());
+  for (QModelIndex i = home; i.isValid(); i = i.parent()) expand(i);
+  if (fFolder != folder) emit FolderChanged();
+}

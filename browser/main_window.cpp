@@ -1,0 +1,458 @@
+#include "browser/main_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QColorDialog>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QFrame>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QTimer>
+#include <QToolBar>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "browser/about_box.h"
+#include "browser/file_list_view.h"
+#include "browser/folder_tree.h"
+#include "browser/image_types.h"
+#include "browser/list_drag.h"
+#include "browser/list_folder.h"
+#include "browser/toolbar_icons.h"
+#include "platform/guard.h"
+#include "platform/led.h"
+#include "platform/paths.h"
+#include "platform/settings_store.h"
+#include "platform/status_panels.h"
+
+TForm1* Form1 = nullptr;
+
+namespace {
+const QString kVersionText = QStringLiteral(VISTAMO_VERSION_TEXT);
+
+// "BG Color" holds a colour number with red in the low byte.
+int ColorNumber(const QColor& c) { return c.red() | c.green() << 8 | c.blue() << 16; }
+QColor ColorOfNumber(int n) { return QColor(n & 0xFF, (n >> 8) & 0xFF, (n >> 16) & 0xFF); }
+}  // namespace
+
+TForm1::TForm1(const QStringList& parameters, QWidget* parent) : QMainWindow(parent), fParameters(parameters) {
+  Form1 = this;
+  setAcceptDrops(true);
+  setWindowTitle(kVersionText + QStringLiteral(" by Corvane Software"));
+  SortColumn = 0;
+  SortAscending = true;
+  CreateActions();
+  CreateMenus();
+  CreateToolBar();
+  CreateLayout();
+  CreateStatusBar();
+  Timer1 = new QTimer(this);
+  connect(Timer1, &QTimer::timeout, this, [this] { RunIgnoringErrors([this] { Timer1Timer(); }); });
+  ReadSettings();
+  SetBrowserListFolderSource([] { return Form1 ? Form1->TreeFolder() : QString(); });
+  // The window previews every key before the focused control.
+  qApp->installEventFilter(this);
+}
+
+TForm1::~TForm1() {
+  if (Form1 == this) {
+    Form1 = nullptr;
+    SetBrowserListFolderSource({});
+  }
+}
+
+QAction* TForm1::Pending(QAction* action) {
+  fPending.insert(action);
+  action->setEnabled(false);
+  return action;
+}
+
+void TForm1::CreateActions() {
+  auto make = [this](const QString& text, const QString& hint = QString(), TToolIcon* icon = nullptr) {
+    auto* action = new QAction(text, this);
+    if (!hint.isEmpty()) action->setToolTip(hint);
+    if (icon) action->setIcon(ToolbarIcon(*icon));
+    return action;
+  };
+  auto icon = [](TToolIcon i) { return ToolbarIcon(i); };
+
+  PreviousImageButton = make(QStringLiteral("Previous Image"));
+  PreviousImageButton->setIcon(icon(TToolIcon::Previous));
+  NextImageButton = make(QStringLiteral("Next Image"));
+  NextImageButton->setIcon(icon(TToolIcon::Next));
+  VistamoBtn = make(QStringLiteral("Run a Vistamo"));
+  VistamoBtn->setIcon(icon(TToolIcon::Slideshow));
+  VistamoBtn->setCheckable(true);
+  MoveButton = Pending(make(QStringLiteral("VisMover")));
+  MoveButton->setIcon(icon(TToolIcon::Mover));
+  tbAcquire = Pending(make(QStringLiteral("VisEditor"), QStringLiteral("Image Editor / Acquire Images from Twain Device")));
+  tbAcquire->setIcon(icon(TToolIcon::Editor));
+  tbPhotoAlbum = Pending(make(QStringLiteral("VisAlbums")));
+  tbPhotoAlbum->setIcon(icon(TToolIcon::Albums));
+  ToolButton1 = Pending(make(QStringLiteral("VisConverter")));
+  ToolButton1->setIcon(icon(TToolIcon::Converter));
+  SearchButton = Pending(make(QStringLiteral("VisSearch"), QStringLiteral("Search Engine")));
+  SearchButton->setIcon(icon(TToolIcon::Search));
+  tbThumbVis = Pending(make(QStringLiteral("Thumbnail Explorer")));
+  tbThumbVis->setIcon(icon(TToolIcon::ThumbExplorer));
+  ToolButton5 = Pending(make(QStringLiteral("ThumbVis Creator")));
+  ToolButton5->setIcon(icon(TToolIcon::ThumbCreator));
+  SetColor = make(QStringLiteral("Set Color..."), QStringLiteral("Set Background Color"));
+  SetColor->setIcon(icon(TToolIcon::BackgroundColor));
+  AutoZoom = Pending(make(QStringLiteral("Auto Zoom")));
+  AutoZoom->setIcon(icon(TToolIcon::AutoZoom));
+  AutoZoom->setCheckable(true);
+  CopyClipButton = Pending(make(QStringLiteral("Copy to clipboard"), QStringLiteral("Copy To Clipboard")));
+  CopyClipButton->setIcon(icon(TToolIcon::Copy));
+
+  ZoomIn1 = Pending(make(QStringLiteral("Zoom In (+)")));
+  ZoomOut1 = Pending(make(QStringLiteral("Zoom Out (-)")));
+  ViewAllFiles1 = make(QStringLiteral("View All Files"));
+  ViewAllFiles1->setCheckable(true);
+  RefreshList1 = make(QStringLiteral("Refresh List (F5)"));
+  EditWithVistamo1 = Pending(make(QStringLiteral("Edit with Vistamo...")));
+  EditWithExternal1 = Pending(make(QStringLiteral("Edit with External Editor...")));
+  ConvertWithVisConverter1 = Pending(make(QStringLiteral("Convert with VisConverter...")));
+  RenameFile1 = Pending(make(QStringLiteral("Rename File (F2)")));
+  DeleteFiles1 = Pending(make(QStringLiteral("Delete Files (Del)")));
+  FileAttributes1 = Pending(make(QStringLiteral("File Attributes...")));
+  IncrementalRename1 = Pending(make(QStringLiteral("Incremental Rename...")));
+  ImageProperties1 = Pending(make(QStringLiteral("Image Properties...")));
+  RemoveWallpaper1 = Pending(make(QStringLiteral("Remove Wallpaper")));
+  AddFolder1 = Pending(make(QStringLiteral("Add Folder...")));
+  DeleteFolder1 = Pending(make(QStringLiteral("Delete Folder")));
+  TreeRefresh1 = make(QStringLiteral("Refresh"));
+
+  auto guardShow = [this](QAction* action, void (TForm1::*handler)()) {
+    connect(action, &QAction::triggered, this, [this, handler] { RunShowingErrors([&] { (this->*handler)(); }); });
+  };
+  guardShow(PreviousImageButton, &TForm1::PreviousImageButtonClick);
+  guardShow(NextImageButton, &TForm1::NextImageButtonClick);
+  guardShow(VistamoBtn, &TForm1::VistamoBtnClick);
+  guardShow(SetColor, &TForm1::SetColorClick);
+  guardShow(AutoZoom, &TForm1::AutoZoomClick);
+  guardShow(CopyClipButton, &TForm1::CopyClipClick);
+  guardShow(ZoomOut1, &TForm1::ZoomOutClick);
+  guardShow(ViewAllFiles1, &TForm1::ViewAllFilesClick);
+  guardShow(RefreshList1, &TForm1::RefreshListClick);
+  guardShow(TreeRefresh1, &TForm1::TreeRefreshClick);
+  connect(ZoomIn1, &QAction::triggered, this, [this] { RunIgnoringErrors([this] { ZoomInClick(); }); });
+}
+
+void TForm1::CreateMenus() {
+  QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+  file->addAction(Pending(new QAction(QStringLiteral("Move files..."), this)));
+  QMenu* editFile = file->addMenu(QStringLiteral("Edit File"));
+  editFile->addAction(Pending(new QAction(QStringLiteral("In Vistamo"), this)));
+  editFile->addAction(Pending(new QAction(QStringLiteral("In External Editor"), this)));
+  file->addAction(Pending(new QAction(QStringLiteral("Rename File..."), this)));
+  file->addAction(Pending(new QAction(QStringLiteral("Delete File"), this)));
+  file->addAction(Pending(new QAction(QStringLiteral("File Attributes..."), this)));
+  file->addAction(Pending(new QAction(QStringLiteral("Search Files..."), this)));
+  file->addSeparator();
+  file->addAction(SetColor);
+  file->addSeparator();
+  file->addAction(Pending(new QAction(QStringLiteral("Printer Setup"), this)));
+  file->addAction(Pending(new QAction(QStringLiteral("Print Directory Listings"), this)));
+  file->addSeparator();
+  file->addAction(Pending(new QAction(QStringLiteral("Set Preferences..."), this)));
+  file->addSeparator();
+  QAction* quit = file->addAction(QStringLiteral("Quit"));
+  connect(quit, &QAction::triggered, this, &QWidget::close);
+
+  QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
+  edit->addAction(Pending(new QAction(QStringLiteral("Open Vistamo Editor"), this)));
+  edit->addAction(Pending(new QAction(QStringLiteral("Open External Editor"), this)));
+  edit->addSeparator();
+  edit->addAction(CopyClipButton);
+
+  BookmarksMenu = menuBar()->addMenu(QStringLiteral("&Bookmarks"));
+  BookmarksMenu->addAction(Pending(new QAction(QStringLiteral("Add Bookmark"), this)));
+  BookmarksMenu->addAction(Pending(new QAction(QStringLiteral("Edit Bookmarks..."), this)));
+  BookmarksMenu->addSeparator();
+
+  QMenu* tools = menuBar()->addMenu(QStringLiteral("&Tools"));
+  for (QAction* a : {MoveButton, tbAcquire, tbPhotoAlbum, ToolButton1, SearchButton, tbThumbVis, ToolButton5})
+    tools->addAction(a);
+
+  QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+  help->addAction(Pending(new QAction(QStringLiteral("Contents"), this)));
+  QAction* searchHelp = help->addAction(QStringLiteral("Search For Help On..."));
+  searchHelp->setVisible(false);
+  help->addAction(Pending(new QAction(QStringLiteral("Feature Overview..."), this)));
+  help->addAction(Pending(new QAction(QStringLiteral("How To Use Help..."), this)));
+  help->addSeparator();
+  QMenu* contact = help->addMenu(QStringLiteral("Contacting us..."));
+  QAction* web = contact->addAction(QStringLiteral("Go to our web site"));
+  connect(web, &QAction::triggered, this,
+          [] { QDesktopServices::openUrl(QUrl(QStringLiteral(VISTAMO_WEB_ADDRESS))); });
+  QAction* mail = contact->addAction(QStringLiteral("email us"));
+  connect(mail, &QAction::triggered, this,
+          [] { QDesktopServices::openUrl(QUrl(QStringLiteral(VISTAMO_MAIL_ADDRESS))); });
+  help->addSeparator();
+  QAction* about = help->addAction(QStringLiteral("About Vistamo"));
+  connect(about, &QAction::triggered, this, [this] { RunShowingErrors([this] { AboutClick(); }); });
+
+  PopupMenu1 = new QMenu(this);
+  PopupMenu1->addAction(ZoomIn1);
+  PopupMenu1->addAction(ZoomOut1);
+  PopupMenu1->addSeparator();
+  PopupMenu1->addAction(ViewAllFiles1);
+  PopupMenu1->addAction(RefreshList1);
+  PopupMenu1->addSeparator();
+  PopupMenu1->addAction(EditWithVistamo1);
+  PopupMenu1->addAction(EditWithExternal1);
+  PopupMenu1->addAction(ConvertWithVisConverter1);
+  PopupMenu1->addSeparator();
+  PopupMenu1->addAction(RenameFile1);
+  PopupMenu1->addAction(IncrementalRename1);
+  PopupMenu1->addAction(DeleteFiles1);
+  PopupMenu1->addAction(FileAttributes1);
+  PopupMenu1->addAction(ImageProperties1);
+  PopupMenu1->addSeparator();
+  SetAsWallpaper1 = PopupMenu1->addMenu(QStringLiteral("Set As Wallpaper"));
+  for (const char* how : {"Centered", "Tiled", "Stretched"})
+    SetAsWallpaper1->addAction(Pending(new QAction(QString::fromLatin1(how), this)));
+  PopupMenu1->addAction(RemoveWallpaper1);
+  connect(PopupMenu1, &QMenu::aboutToShow, this, [this] { RunIgnoringErrors([this] { PopupMenu1Popup(); }); });
+
+  TreeMenu = new QMenu(this);
+  TreeMenu->addAction(AddFolder1);
+  TreeMenu->addAction(DeleteFolder1);
+  TreeMenu->addSeparator();
+  TreeMenu->addAction(TreeRefresh1);
+}
+
+void TForm1::CreateToolBar() {
+  ToolBar1 = addToolBar(QStringLiteral("Toolbar"));
+  ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+  ToolBar1->setMovable(false);
+  ToolBar1->setFloatable(false);
+  ToolBar1->setIconSize(QSize(20, 20));
+  ToolBar1->setContentsMargins(2, 0, 0, 0);
+  ToolBar1->setToolButtonStyle(Qt::ToolButtonIconOnly);
+  ToolBar1->addAction(PreviousImageButton);
+  ToolBar1->addAction(NextImageButton);
+  ToolBar1->addSeparator();
+  Seconds = new QSpinBox(ToolBar1);
+  Seconds->setObjectName(QStringLiteral("Seconds"));
+  Seconds->setRange(1, 60);
+  Seconds->setSingleStep(1);
+  Seconds->setWrapping(false);
+  Seconds->setGroupSeparatorShown(false);
+  Seconds->setValue(4);
+  Seconds->setFixedWidth(46);
+  Seconds->setAlignment(Qt::AlignRight);
+  // The text is read-only; only the arrows change it.
+  if (auto* edit = Seconds->findChild<QLineEdit*>()) edit->setReadOnly(true);
+  connect(Seconds, &QSpinBox::valueChanged, this, [this] { RunIgnoringErrors([this] { UpDown1Click(); }); });
+  ToolBar1->addWidget(Seconds);
+  ToolBar1->addAction(VistamoBtn);
+  ToolBar1->addSeparator();
+  for (QAction* a : {MoveButton, tbAcquire, tbPhotoAlbum, ToolButton1, SearchButton, tbThumbVis, ToolButton5})
+    ToolBar1->addAction(a);
+  ToolBar1->addSeparator();
+  ToolBar1->addAction(SetColor);
+  ToolBar1->addAction(AutoZoom);
+  ToolBar1->addSeparator();
+  ToolBar1->addAction(CopyClipButton);
+}
+
+void TForm1::CreateLayout() {
+  Splitter1 = new QSplitter(Qt::Horizontal, this);
+  Splitter1->setObjectName(QStringLiteral("Splitter1"));
+  Splitter1->setHandleWidth(3);
+  Splitter1->setChildrenCollapsible(false);
+
+  LeftMain = new QWidget(Splitter1);
+  auto* leftLayout = new QVBoxLayout(LeftMain);
+  leftLayout->setContentsMargins(4, 4, 4, 4);
+  Splitter2 = new QSplitter(Qt::Vertical, LeftMain);
+  Splitter2->setObjectName(QStringLiteral("Splitter2"));
+  Splitter2->setHandleWidth(3);
+  Splitter2->setChildrenCollapsible(false);
+  leftLayout->addWidget(Splitter2);
+
+  STV1 = new TFolderTree(Splitter2);
+  STV1->setObjectName(QStringLiteral("STV1"));
+  STV1->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(STV1, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) { TreeMenu->popup(STV1->viewport()->mapToGlobal(at)); });
+  connect(STV1, &TFolderTree::FolderChanged, this, [this] { RunIgnoringErrors([this] { STV1Change(); }); });
+
+  SLV1 = new TFileListView(Splitter2);
+  SLV1->setObjectName(QStringLiteral("SLV1"));
+  SLV1->SetTag(kBrowserListTag);
+  SLV1->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(SLV1, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) { PopupMenu1->popup(SLV1->viewport()->mapToGlobal(at)); });
+  connect(SLV1, &TFileListView::ItemChanged, this, [this] { RunIgnoringErrors([this] { SLV1Change(); }); });
+  connect(SLV1->header(), &QHeaderView::sectionClicked, this,
+          [this](int column) { RunShowingErrors([&] { SLV1ColumnClick(column); }); });
+  Splitter2->setStretchFactor(0, 0);
+  Splitter2->setStretchFactor(1, 1);
+
+  RightMain = new QFrame(Splitter1);
+  RightMain->setObjectName(QStringLiteral("RightMain"));
+  RightMain->setFrameShape(QFrame::NoFrame);
+  RightMain->setAutoFillBackground(true);
+  RightMain->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(RightMain, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) { PopupMenu1->popup(RightMain->mapToGlobal(at)); });
+  Splitter1->setStretchFactor(0, 0);
+  Splitter1->setStretchFactor(1, 1);
+  setCentralWidget(Splitter1);
+}
+
+void TForm1::CreateStatusBar() {
+  SB1 = new TStatusPanels(this);
+  SB1->setObjectName(QStringLiteral("SB1"));
+  ALed1 = new TALed;
+  SB1->AddWidgetPanel(25, ALed1);
+  SB1->AddTextPanel(60, Qt::AlignCenter);
+  SB1->AddTextPanel(80, Qt::AlignCenter);
+  SB1->AddTextPanel(250);
+  SB1->AddTextPanel(50);
+  setStatusBar(SB1);
+}
+
+void TForm1::ReadSettings() {
+  const QString key = SettingsKey;
+  DeleteMode = ReadIntSetting(key, QStringLiteral("Deletions"), 0, 0, 1);
+  // Geometry: numbers that do not read fall back to the first-run values;
+  // the window is kept on the screens there are.
+  QRect desktop(0, 0, 620, 460);
+  if (QScreen* screen = QGuiApplication::primaryScreen()) desktop = screen->availableVirtualGeometry();
+  const int width = ReadIntSetting(key, QStringLiteral("Width"), 620, std::min(200, desktop.width()), desktop.width());
+  const int height =
+      ReadIntSetting(key, QStringLiteral("Height"), 460, std::min(150, desktop.height()), desktop.height());
+  const int left = ReadIntSetting(key, QStringLiteral("Left"), 0, desktop.left(), desktop.right() + 1 - width);
+  const int top = ReadIntSetting(key, QStringLiteral("Top"), 0, desktop.top(), desktop.bottom() + 1 - height);
+  resize(width, height);
+  move(left, top);
+  const int leftWidth = ReadIntSetting(key, QStringLiteral("LeftWidth"), 180, 0, width);
+  const int leftHeight = ReadIntSetting(key, QStringLiteral("LeftHeight"), 120, 0, height);
+  Splitter1->setSizes({leftWidth, std::max(0, width - leftWidth - Splitter1->handleWidth())});
+  Splitter2->setSizes({leftHeight, std::max(1, height - leftHeight)});
+  Seconds->setValue(ReadIntSetting(key, QStringLiteral("Seconds"), 4, 1, 60));
+  ConfirmDeletions = ReadSetting(key, QStringLiteral("Confirm Deletions"), QStringLiteral("1")) == QLatin1String("1");
+  int bg = -1;
+  if (!SettingToInt(ReadSetting(key, QStringLiteral("BG Color"), QStringLiteral("-1")), &bg)) bg = -1;
+  if (bg >= 0 && bg <= 0xFFFFFF) {
+    fPaneColor = ColorOfNumber(bg);
+    ApplyPaneColor();
+  }
+}
+
+void TForm1::WriteSettings() {
+  const QString key = SettingsKey;
+  const QList<int> across = Splitter1->sizes();
+  const QList<int> down = Splitter2->sizes();
+  if (!across.isEmpty()) WriteSetting(key, QStringLiteral("LeftWidth"), QString::number(across.front()));
+  if (!down.isEmpty()) WriteSetting(key, QStringLiteral("LeftHeight"), QString::number(down.front()));
+  WriteSetting(key, QStringLiteral("Seconds"), Seconds->cleanText());
+  WriteSetting(key, QStringLiteral("Directory"), TreeFolder());
+  const bool normal = !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized));
+  const QRect place = normal ? QRect(pos(), size()) : normalGeometry();
+  WriteSetting(key, QStringLiteral("Left"), QString::number(place.x()));
+  WriteSetting(key, QStringLiteral("Top"), QString::number(place.y()));
+  WriteSetting(key, QStringLiteral("Width"), QString::number(place.width()));
+  WriteSetting(key, QStringLiteral("Height"), QString::number(place.height()));
+  if (BackgroundColorChanged && fPaneColor.isValid())
+    WriteSetting(key, QStringLiteral("BG Color"), QString::number(ColorNumber(fPaneColor)));
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (fShown) return;
+  fShown = true;
+  RunShowingErrors([this] { FirstShow(); });
+}
+
+void TForm1::FirstShow() {
+  BuildImageMask();
+  if (fParameters.size() == 1) {
+    const QFileInfo info(fParameters.front());
+    if (info.isDir()) {  // a folder given instead of a file: browse it
+      ShowFolder(info.absoluteFilePath());
+      return;
+    }
+    const QString folder = info.absolutePath();
+    ShowFolder(folder);
+    LoadFile(IncludeBackslash(folder) + info.fileName());
+    return;
+  }
+  const QString directory = ReadSetting(SettingsKey, QStringLiteral("Directory"), QDir::homePath());
+  if (!directory.isEmpty() && QFileInfo(directory).isDir()) ShowFolder(directory);
+}
+
+// Selects the folder in the tree, lists it and sorts the list.
+void TForm1::ShowFolder(const QString& folder) {
+  {
+    const QSignalBlocker blocker(STV1);
+    if (!STV1->SelectFolder(folder)) return;
+  }
+  ListFolder(SLV1, TreeFolder(), SB1);
+  SortList();
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  RunIgnoringErrors([this] {
+    if (SLV1->SelectedCount() > 0) SLV1->SelectNone();  // no load may start while closing
+    Timer1->stop();
+    WriteSettings();
+  });
+  event->accept();
+  emit Closed();
+}
+
+QString TForm1::TreeFolder() const { return STV1->SelectedFolder(); }
+
+bool TForm1::SingleSelection() const { return SLV1->SelectedCount() == 1; }
+
+QString TForm1::PathOfItem(int row) const { return IncludeBackslash(TreeFolder()) + SLV1->Caption(row); }
+
+void TForm1::BuildImageMask() {
+  fImageMask = ImageMaskFromFileTypes(ReadSetting(SettingsKey, QStringLiteral("FileTypes"), kDefaultFileTypes));
+}
+
+void TForm1::ListFolder(TFileListView* list, const QString& folder, TStatusPanels* statusBar) {
+  ::ListFolder(list, folder, statusBar, fImageMask, ViewAllFiles1->isChecked());
+}
+
+void TForm1::LoadFile(const QString& path) { fFileToLoad = path; }
+
+void TForm1::ChoosePaneColor(const QColor& color) {
+  if (!color.isValid()) return;
+  fPaneColor = color;
+  BackgroundColorChanged = true;
+  ApplyPaneColor();
+}
+
+void TForm1::ApplyPaneColor() {
+  if (!fPaneColor.isValid()) return;
+  QPalette palette = RightMain->palette();
+  palette.setColor(QPalette::Window, fPaneColor);
+  RightMain->setPalette(palette);
+}
+
+void TForm1::SetColorClick() {
+  const QColor color = QColorDialog::getColor(fPaneColor.isValid() ? fPaneColor : RightMain->palette().color(QPalette::Window),
+                                              this, QStringLiteral("Color"));
+  if (color.isValid()) ChoosePaneColor(color);
+}
+
+void TForm1::AboutClick() {
+  TAboutBox box(this);
+  box.exec();
+}
+
+bool TForm1::SlideshowRunning() const { return VistamoBtn->isChecked(); }

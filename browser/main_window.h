@@ -1,0 +1,165 @@
+// The browser: folder tree and file list on the left, the image pane on the
+// right, toolbar, menus and status bar. One instance lives for the whole run
+// (Form1); the other windows reach its tree folder, list and loader through it.
+#pragma once
+
+#include <QColor>
+#include <QMainWindow>
+#include <QSet>
+#include <QStringList>
+
+class QAction;
+class QMenu;
+class QSpinBox;
+class QSplitter;
+class QTimer;
+class QToolBar;
+class QFrame;
+class TALed;
+class TFileListView;
+class TFolderTree;
+class TStatusPanels;
+
+class TForm1 : public QMainWindow {
+  Q_OBJECT
+ public:
+  // `parameters`: the command-line arguments after the program name.
+  explicit TForm1(const QStringList& parameters = {}, QWidget* parent = nullptr);
+  ~TForm1() override;
+
+  // ---- shared operations
+  QString TreeFolder() const;
+  bool SingleSelection() const;
+  QString ImageMask() const { return fImageMask; }
+  void BuildImageMask();
+  // Lists `folder` into `list` with the image mask (or every file while
+  // "View All Files" is checked) and writes the count into `statusBar`.
+  void ListFolder(TFileListView* list, const QString& folder, TStatusPanels* statusBar);
+  // Shows the file `path` (a full path) in the image pane.
+  void LoadFile(const QString& path);
+  QString FileToLoad() const { return fFileToLoad; }
+  // The full path of a list item: the tree's folder, a separator, the caption.
+  QString PathOfItem(int row) const;
+
+  // ---- state
+  int SortColumn = 0;
+  bool SortAscending = true;
+  QString LastSelectedName;  // full path of the item last loaded by selection
+  bool BackgroundColorChanged = false;
+  int DeleteMode = 0;
+  bool ConfirmDeletions = true;
+  QColor PaneColor() const { return fPaneColor; }
+  // The pane takes `color`; it is stored at close (as chosen by the user).
+  void ChoosePaneColor(const QColor& color);
+  bool SlideshowRunning() const;
+
+  // ---- components
+  QToolBar* ToolBar1 = nullptr;
+  QSpinBox* Seconds = nullptr;  // the seconds box with its up-down arrows
+  QSplitter* Splitter1 = nullptr;  // left panel | image pane
+  QSplitter* Splitter2 = nullptr;  // tree over list
+  QWidget* LeftMain = nullptr;
+  TFolderTree* STV1 = nullptr;
+  TFileListView* SLV1 = nullptr;
+  QFrame* RightMain = nullptr;
+  TStatusPanels* SB1 = nullptr;
+  TALed* ALed1 = nullptr;
+  QTimer* Timer1 = nullptr;
+  QMenu* PopupMenu1 = nullptr;  // list and pane menu
+  QMenu* TreeMenu = nullptr;
+  QMenu* BookmarksMenu = nullptr;
+
+  // toolbar
+  QAction* PreviousImageButton = nullptr;
+  QAction* NextImageButton = nullptr;
+  QAction* VistamoBtn = nullptr;
+  QAction* MoveButton = nullptr;
+  QAction* tbAcquire = nullptr;
+  QAction* tbPhotoAlbum = nullptr;
+  QAction* ToolButton1 = nullptr;
+  QAction* SearchButton = nullptr;
+  QAction* tbThumbVis = nullptr;
+  QAction* ToolButton5 = nullptr;
+  QAction* SetColor = nullptr;
+  QAction* AutoZoom = nullptr;
+  QAction* CopyClipButton = nullptr;
+  // list menu
+  QAction* ZoomIn1 = nullptr;
+  QAction* ZoomOut1 = nullptr;
+  QAction* ViewAllFiles1 = nullptr;
+  QAction* RefreshList1 = nullptr;
+  QAction* EditWithVistamo1 = nullptr;
+  QAction* EditWithExternal1 = nullptr;
+  QAction* ConvertWithVisConverter1 = nullptr;
+  QAction* RenameFile1 = nullptr;
+  QAction* DeleteFiles1 = nullptr;
+  QAction* FileAttributes1 = nullptr;
+  QAction* IncrementalRename1 = nullptr;
+  QAction* ImageProperties1 = nullptr;
+  QMenu* SetAsWallpaper1 = nullptr;
+  QAction* RemoveWallpaper1 = nullptr;
+  // tree menu
+  QAction* AddFolder1 = nullptr;
+  QAction* DeleteFolder1 = nullptr;
+  QAction* TreeRefresh1 = nullptr;
+
+  // ---- event handlers
+  void STV1Change();
+  void SLV1Change();
+  void SLV1ColumnClick(int column);
+  void SortList();
+  void RefreshListClick();
+  void ViewAllFilesClick();
+  void TreeRefreshClick();
+  void PopupMenu1Popup();
+  void NextImageButtonClick();
+  void PreviousImageButtonClick();
+  void VistamoBtnClick();
+  void Timer1Timer();
+  void UpDown1Click();
+  void ZoomInClick();
+  void ZoomOutClick();
+  void AutoZoomClick();
+  void SetColorClick();
+  void CopyClipClick();
+  void ConvertClick();
+  void AboutClick();
+  // A key seen by the window before the focused control; true when it acted.
+  bool HandleKey(int key, Qt::KeyboardModifiers modifiers);
+
+ signals:
+  // The window has closed: its settings are written and the run ends.
+  void Closed();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void CreateActions();
+  void CreateMenus();
+  void CreateToolBar();
+  void CreateLayout();
+  void CreateStatusBar();
+  void ReadSettings();
+  void WriteSettings();
+  void FirstShow();
+  void ShowFolder(const QString& folder);
+  void ApplyPaneColor();
+  // Marks an entry whose window is not part of the program yet: it stays
+  // disabled whatever the selection.
+  QAction* Pending(QAction* action);
+  bool IsPending(QAction* action) const { return fPending.contains(action); }
+  void ReloadSelected();
+
+  QStringList fParameters;
+  QString fImageMask;
+  QString fFileToLoad;
+  QColor fPaneColor;
+  bool fShown = false;
+  QSet<QAction*> fPending;
+};
+
+// The browser of this run (null before it is created and after it is gone).
+extern TForm1* Form1;

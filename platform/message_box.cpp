@@ -1,0 +1,30 @@
+#include "platform/message_box.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace {
+TMessageSink& Sink() {
+  static TMessageSink sink;
+  return sink;
+}
+
+void Show(TMessageKind kind, const QString& text, QWidget* parent) {
+  if (Sink()) {
+    Sink()(kind, text);
+    return;
+  }
+  QMessageBox box(kind == TMessageKind::Error ? QMessageBox::Critical : QMessageBox::NoIcon,
+                  QCoreApplication::applicationName(), text, QMessageBox::Ok, parent);
+  box.exec();
+}
+}  // namespace
+
+void ShowMessage(const QString& text, QWidget* parent) { Show(TMessageKind::Information, text, parent); }
+void ShowErrorMessage(const QString& text, QWidget* parent) { Show(TMessageKind::Error, text, parent); }
+
+TMessageSink SetMessageSink(TMessageSink sink) {
+  TMessageSink previous = std::move(Sink());
+  Sink() = std::move(sink);
+  return previous;
+}
