@@ -1,7 +1,10 @@
 #include "browser/file_item.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QLocale>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include "platform/paths.h"
 
@@ -20,6 +23,21 @@ TFileItem TFileItem::Make(const QString& caption, std::int64_t size, std::int64_
   item.type = FileTypeOf(caption);
   item.nameKey = AsciiUpperKey(caption);
   return item;
+}
+
+TFileItem TFileItem::MakeUnread(const QString& caption) {
+  TFileItem item = Make(caption, 0, 0);
+  item.statKnown = false;
+  return item;
+}
+
+void ReadFileStat(TFileItem& item, int folderFd) {
+  if (item.statKnown) return;
+  item.statKnown = true;
+  struct stat st {};
+  if (folderFd < 0 || ::fstatat(folderFd, QFile::encodeName(item.caption).constData(), &st, 0) != 0) return;
+  item.size = st.st_size;
+  item.modified = st.st_mtim.tv_sec;
 }
 
 std::int64_t SizeInKB(std::int64_t bytes) { return bytes / 1024 + 1; }

@@ -11,9 +11,17 @@ struct TFileItem {
   std::int64_t modified = 0; // last write, seconds since 1970-01-01 UTC
   QString type;              // first three letters of the extension, upper-cased
   QByteArray nameKey;        // caption as UTF-8 bytes, ASCII upper-cased
+  // False while size and modified are still to be read from the disk: a
+  // listing reads them only for the rows shown and for sorts that need them.
+  bool statKnown = true;
 
   static TFileItem Make(const QString& caption, std::int64_t size, std::int64_t modified);
+  static TFileItem MakeUnread(const QString& caption);
 };
+
+// Reads size and modified of `item` in the folder open as `folderFd` when
+// they are still unknown. A file gone meanwhile reads as 0 bytes at 0.
+void ReadFileStat(TFileItem& item, int folderFd);
 
 // "Size (KB)": bytes div 1024, plus 1 (0 bytes gives "1", 1024 gives "2").
 std::int64_t SizeInKB(std::int64_t bytes);

@@ -1,13 +1,20 @@
 #include "browser/file_list_model.h"
 
+#include <QFile>
 #include <QMimeData>
+#include <fcntl.h>
 #include <set>
+#include <unistd.h>
 
 #include "browser/file_sort.h"
 #include "browser/list_drag.h"
 
 TFileListModel::TFileListModel(QObject* parent)
     : QAbstractTableModel(parent), fNameCaption(QStringLiteral("Name (Images)")) {}
+
+TFileListModel::~TFileListModel() {
+  if (fFolderFd >= 0) ::close(fFolderFd);
+}
 
 int TFileListModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : int(fItems.size());
@@ -17,7 +24,7 @@ int TFileListModel::columnCount(const QModelIndex& parent) const { return parent
 
 QVariant TFileListModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= int(fItems.size())) return {};
-  if (role == Qt::DisplayRole) return ItemText(fItems[std::size_t(index.row())], index.column());
+  if (role == Qt::DisplayRole) return ItemText(Item(index.row()), index.column());
   if (role == Qt::TextAlignmentRole && index.column() > 0) return int(Qt::AlignRight | Qt::AlignVCenter);
   return {};
 }
@@ -62,14 +69,30 @@ QMimeData* TFileListModel::mimeData(const QModelIndexList& indexes) const {
 
 Qt::DropActions TFileListModel::supportedDragActions() const { return Qt::CopyAction; }
 
-void TFileListModel::SetItems(std::vector<TFileItem> items) {
+void TFileListModel::SetItems(std::vector<TFileItem> items, const QString& folder) {
   beginResetModel();
   fItems = std::move(items);
+  fFolder = folder;
+  if (fFolderFd >= 0) ::close(fFolderFd);
+  fFolderFd = folder.isEmpty() ? -1
+                               : ::open(QFile::encodeName(folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   endResetModel();
+}
+
+const TFileItem& TFileListModel::Item(int row) const {
+  TFileItem& item = fItems[std::size_t(row)];
+  if (!item.statKnown) ReadFileStat(item, fFolderFd);
+  return item;
+}
+
+void TFileListModel::ReadAllStats() const {
+  for (TFileItem& item : fItems)
+    if (!item.statKnown) ReadFileStat(item, fFolderFd);
 }
 
 void TFileListModel::Sort(int column, bool ascending) {
   if (fItems.size() < 2) return;
+  if (column == 1 || column == 3) ReadAllStats();
   const std::vector<int> order = SortedOrder(fItems, column, ascending);
   emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
   std::vector<int> newRowOf(fItems.size());

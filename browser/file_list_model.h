@@ -10,6 +10,7 @@ class TFileListModel : public QAbstractTableModel {
   Q_OBJECT
  public:
   explicit TFileListModel(QObject* parent = nullptr);
+  ~TFileListModel() override;
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
@@ -20,10 +21,14 @@ class TFileListModel : public QAbstractTableModel {
   QMimeData* mimeData(const QModelIndexList& indexes) const override;
   Qt::DropActions supportedDragActions() const override;
 
-  // Replaces every row (selection and focus are cleared).
-  void SetItems(std::vector<TFileItem> items);
-  const std::vector<TFileItem>& Items() const { return fItems; }
-  const TFileItem& Item(int row) const { return fItems[std::size_t(row)]; }
+  // Replaces every row (selection and focus are cleared); `folder` holds the
+  // files of items whose size and time are still unread.
+  void SetItems(std::vector<TFileItem> items, const QString& folder = QString());
+  QString Folder() const { return fFolder; }
+  int Count() const { return int(fItems.size()); }
+  QString Caption(int row) const { return fItems[std::size_t(row)].caption; }
+  // The item with its size and time read.
+  const TFileItem& Item(int row) const;
   // Reorders the rows; selection and focus move with their items.
   void Sort(int column, bool ascending);
 
@@ -35,7 +40,11 @@ class TFileListModel : public QAbstractTableModel {
   int Tag() const { return fTag; }
 
  private:
-  std::vector<TFileItem> fItems;
+  void ReadAllStats() const;
+
+  mutable std::vector<TFileItem> fItems;
+  QString fFolder;
+  int fFolderFd = -1;  // the folder, open for reading sizes and times
   QString fNameCaption;
   int fTag = 0;
 };

@@ -32,11 +32,14 @@ TFileListView::TFileListView(QWidget* parent) : QTreeView(parent), fModel(new TF
 
 int TFileListView::Tag() const { return fModel->Tag(); }
 void TFileListView::SetTag(int tag) { fModel->SetTag(tag); }
-int TFileListView::Count() const { return fModel->rowCount(); }
-QString TFileListView::Caption(int row) const { return Item(row).caption; }
+int TFileListView::Count() const { return fModel->Count(); }
+QString TFileListView::Caption(int row) const { return fModel->Caption(row); }
 QString TFileListView::Text(int row, int column) const { return ItemText(Item(row), column); }
 const TFileItem& TFileListView::Item(int row) const { return fModel->Item(row); }
-void TFileListView::SetItems(std::vector<TFileItem> items) { fModel->SetItems(std::move(items)); }
+void TFileListView::SetItems(std::vector<TFileItem> items, const QString& folder) {
+  fModel->SetItems(std::move(items), folder);
+}
+QString TFileListView::Folder() const { return fModel->Folder(); }
 void TFileListView::AlphaSort(int column, bool ascending) { fModel->Sort(column, ascending); }
 
 int TFileListView::SelectedCount() const { return int(selectionModel()->selectedRows().size()); }

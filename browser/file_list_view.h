@@ -23,7 +23,9 @@ class TFileListView : public QTreeView {
   QString Caption(int row) const;
   QString Text(int row, int column) const;
   const TFileItem& Item(int row) const;
-  void SetItems(std::vector<TFileItem> items);
+  void SetItems(std::vector<TFileItem> items, const QString& folder = QString());
+  // The folder whose files the list shows ("" when filled otherwise).
+  QString Folder() const;
   // Sorts the rows; selection and focus stay with their items.
   void AlphaSort(int column, bool ascending);
 

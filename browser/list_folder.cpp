@@ -42,7 +42,9 @@ std::vector<TFileItem> ReadFolderItems(const QString& folder, const QString& mas
   for (const TNamePattern& p : patterns) decodeFirst = decodeFirst || p.NeedsDecodedName();
 
   TDirHandle handle;
-  const QByteArray path = QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder);
+  // No folder is no folder: never the process's current one.
+  if (folder.isEmpty()) Fail(folder, ENOENT);
+  const QByteArray path = QFile::encodeName(folder);
   const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) Fail(folder, errno);
   handle.dir = ::fdopendir(fd);
@@ -72,10 +74,16 @@ std::vector<TFileItem> ReadFolderItems(const QString& folder, const QString& mas
       std::size_t group = 0;
       while (group < patterns.size() && !patterns[group].Matches(name, length, decoded)) ++group;
       if (group == patterns.size()) continue;
-      struct stat st {};
-      // Links are followed: a link to a picture is a picture.
-      if (::fstatat(::dirfd(handle.dir), name, &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
       if (!decodeFirst) decoded = QFile::decodeName(QByteArray::fromRawData(name, qsizetype(length)));
+      if (entry->d_type == DT_REG) {
+        // Size and time are read later, for the rows that need them.
+        groups[group].push_back(TFileItem::MakeUnread(decoded));
+        continue;
+      }
+      // A link or an entry of unknown kind: follow it, keep regular files
+      // only (a link to a picture is a picture).
+      struct stat st {};
+      if (::fstatat(::dirfd(handle.dir), name, &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
       groups[group].push_back(TFileItem::Make(decoded, st.st_size, st.st_mtim.tv_sec));
     }
   }
@@ -102,7 +110,7 @@ void ListFolder(TFileListView* list, const QString& folder, TStatusPanels* statu
   std::vector<TFileItem> items;
   std::vector<TFileItem> partial;
   auto publish = [&] {
-    list->SetItems(std::move(items));
+    list->SetItems(std::move(items), folder);
     if (statusBar) statusBar->SetPanelText(2, FileCountText(list->Count()));
   };
   try {

@@ -114,7 +114,7 @@ void TForm1::CreateActions() {
   CopyClipButton->setIcon(icon(TToolIcon::Copy));
 
   ZoomIn1 = Pending(make(QStringLiteral("Zoom In (+)")));
-  ZoomOut1 = Pending(make(QStringLiteral("Zoom Out (-)")));
+  ZoomOut1 = make(QStringLiteral("Zoom Out (-)"));
   ViewAllFiles1 = make(QStringLiteral("View All Files"));
   ViewAllFiles1->setCheckable(true);
   RefreshList1 = make(QStringLiteral("Refresh List (F5)"));
@@ -328,12 +328,12 @@ void TForm1::ReadSettings() {
   const QString key = SettingsKey;
   DeleteMode = ReadIntSetting(key, QStringLiteral("Deletions"), 0, 0, 1);
   // Geometry: numbers that do not read fall back to the first-run values;
-  // the window is kept on the screens there are.
+  // the window is kept whole on the screens there are.
   QRect desktop(0, 0, 620, 460);
   if (QScreen* screen = QGuiApplication::primaryScreen()) desktop = screen->availableVirtualGeometry();
-  const int width = ReadIntSetting(key, QStringLiteral("Width"), 620, std::min(200, desktop.width()), desktop.width());
-  const int height =
-      ReadIntSetting(key, QStringLiteral("Height"), 460, std::min(150, desktop.height()), desktop.height());
+  const QSize least = minimumSizeHint().boundedTo(desktop.size());
+  const int width = ReadIntSetting(key, QStringLiteral("Width"), 620, least.width(), desktop.width());
+  const int height = ReadIntSetting(key, QStringLiteral("Height"), 460, least.height(), desktop.height());
   const int left = ReadIntSetting(key, QStringLiteral("Left"), 0, desktop.left(), desktop.right() + 1 - width);
   const int top = ReadIntSetting(key, QStringLiteral("Top"), 0, desktop.top(), desktop.bottom() + 1 - height);
   resize(width, height);
@@ -428,7 +428,10 @@ void TForm1::ListFolder(TFileListView* list, const QString& folder, TStatusPanel
   ::ListFolder(list, folder, statusBar, fImageMask, ViewAllFiles1->isChecked());
 }
 
-void TForm1::LoadFile(const QString& path) { fFileToLoad = path; }
+void TForm1::LoadFile(const QString& path) {
+  fFileToLoad = path;
+  emit FileLoadRequested(path);
+}
 
 void TForm1::ChoosePaneColor(const QColor& color) {
   if (!color.isValid()) return;

@@ -128,6 +128,8 @@ class TForm1 : public QMainWindow {
   bool HandleKey(int key, Qt::KeyboardModifiers modifiers);
 
  signals:
+  // LoadFile was asked to show `path`.
+  void FileLoadRequested(const QString& path);
   // The window has closed: its settings are written and the run ends.
   void Closed();
 

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QtTest/QtTest>
 
+#include "platform/vistamo_application.h"
+
 namespace vt_gui {
 
 class TemporaryHome {
@@ -36,7 +38,7 @@ class TemporaryHome {
 #define VISTAMO_GUI_TEST_MAIN(TestClass)             \
   int main(int argc, char** argv) {                  \
     vt_gui::TemporaryHome home;                      \
-    QApplication app(argc, argv);                    \
+    TVistamoApplication app(argc, argv);             \
     app.setApplicationName(QStringLiteral("Vistamo")); \
     TestClass test;                                  \
     return QTest::qExec(&test, argc, argv);          \
