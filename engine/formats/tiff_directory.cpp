@@ -81,6 +81,11 @@ const TEntry* TDirectory::Find(std::uint16_t tag) const {
 
 static void UnsupportedType(std::uint16_t type) { ReaderError("TIFF: Unsupported field Type: " + std::to_string(type)); }
 
+void TDirectory::CheckType(std::uint16_t tag) const {
+  const TEntry* e = Find(tag);
+  if (e && e->type != kTypeByte && e->type != kTypeShort && e->type != kTypeLong) UnsupportedType(e->type);
+}
+
 std::uint32_t TDirectory::GetTag(std::uint16_t tag) const {
   const TEntry* e = Find(tag);
   if (!e) return 0;

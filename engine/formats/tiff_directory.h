@@ -58,6 +58,9 @@ class TDirectory {
     const TEntry* e = Find(tag);
     return e ? e->count : 0;
   }
+  // Raises the field-type error when the tag is present with a type other
+  // than BYTE, SHORT or LONG.
+  void CheckType(std::uint16_t tag) const;
   // Single value; 0 when the tag is missing.
   std::uint32_t GetTag(std::uint16_t tag) const;
   // All values of the tag; empty when missing. An array reaching past the

@@ -23,6 +23,7 @@ struct TLayout {
   std::uint32_t compression = 0, photometric = 0, samples = 0;
   std::int64_t rowsPerStrip = 0;
   int bits = 0;  // bits per sample (all samples alike)
+  std::uint32_t stripCount = 0;  // values of StripOffsets; the list itself is read once it is checked
   std::vector<std::uint32_t> stripOffsets;
   std::vector<std::uint32_t> colorMap;
 };
@@ -50,10 +51,11 @@ TLayout ReadLayout(const tiff::TDirectory& dir) {
   if (!ok) ReaderError("TIFF: Invalid SamplesPerPixel");
   l.bits = static_cast<int>(bps[0]);
 
-  l.stripOffsets = dir.GetTagArray(kStripOffsets);
+  dir.CheckType(kStripOffsets);
+  l.stripCount = dir.Count(kStripOffsets);
   l.rowsPerStrip = dir.GetTag(kRowsPerStrip);
   if (l.rowsPerStrip == 0) {
-    if (l.stripOffsets.size() != 1) ReaderError("TIFF: Invalid RowsPerStrip");
+    if (l.stripCount != 1) ReaderError("TIFF: Invalid RowsPerStrip");
     l.rowsPerStrip = l.height;
   }
   // A map holds three thirds of at most 2^16 entries each; more is not a map.
@@ -81,8 +83,8 @@ void CheckStripCount(TLayout& l, TPixelGraphic& graphic) {
   if (l.rowsPerStrip > l.height) l.rowsPerStrip = l.height;
   const std::int64_t rps = std::max<std::int64_t>(l.rowsPerStrip, 1);
   const std::int64_t expected = (std::int64_t{l.height} + rps - 1) / rps;
-  if (expected == static_cast<std::int64_t>(l.stripOffsets.size())) return;
-  if (l.stripOffsets.size() != 1) ReaderError(kStripCountText);
+  if (expected == l.stripCount) return;
+  if (l.stripCount != 1) ReaderError(kStripCountText);
   switch (graphic.ReadWarningAction) {
     case pgwaIgnore: break;
     case pgwaOKBox:
@@ -220,6 +222,8 @@ void TTIFFileFormatReader::Read(TStream& stream, TPixelGraphic& graphic, int ind
     TLayout l = ReadLayout(dir);
     CheckCompression(l.compression);
     CheckStripCount(l, graphic);
+  // At most one offset per row by now, so the list is no larger than the image.
+  l.stripOffsets = dir.GetTagArray(tiff::kStripOffsets);
 
     if (l.width > 0x7FFFFFFF) ReaderError("TIFF: " + EngineMessageFmt(20, "ImageWidth"));
     if (l.height > 0x7FFFFFFF) ReaderError("TIFF: " + EngineMessageFmt(20, "ImageLength"));
