@@ -153,6 +153,7 @@ struct TChannel {
 
 // 16- and 32-bit pixels, row by row, into the 24-bit image.
 void ReadBitFieldPixels(TStream& stream, TPixelGraphic& g, const THeader& h, const std::uint32_t masks[3]) {
+  if (g.Empty()) return;  // no rows: nothing to read, and no row buffer for a huge width
   const bool expand = BMP16BitExpand && h.bitCount == 16;
   const TChannel red(masks[0], expand), green(masks[1], expand), blue(masks[2], expand);
   const int width = g.Width(), height = g.Height();

@@ -139,6 +139,22 @@ TEST(Cli, FailuresGiveTheEngineMessageAndNoOutput) {
   EXPECT_EQ(files, 4);
 }
 
+TEST(Cli, ColourResolutionChangeFollowsColorsOption) {
+  vt::TempDir dir;
+  WritePicture(dir.File("in.bmp"), 16, 8);
+  // A 24-bit picture as a black-and-white format: converted by default, refused with --colors raise.
+  TRun r = Cli({"convert", dir.File("in.bmp"), dir.File("refused.pbm"), "--colors", "raise"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find(EngineMessageFmt(18, "Portable Bitmap", "16.7 million colors")), std::string::npos) << r.err;
+  EXPECT_FALSE(std::filesystem::exists(dir.File("refused.pbm")));
+  r = Cli({"convert", dir.File("in.bmp"), dir.File("dithered.pbm")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  TPixelGraphic g;
+  g.LoadFromFile(dir.File("dithered.pbm"));
+  EXPECT_EQ(g.ColorResolution(), cr1Bit);
+  EXPECT_EQ(g.Width(), 16);
+}
+
 TEST(Cli, HelpListsCommandsAndOptions) {
   for (const auto& args : {std::vector<std::string>{"--help"}, std::vector<std::string>{"convert", "--help"}}) {
     const TRun r = Cli(args);

@@ -6,6 +6,7 @@
 #include <cctype>
 
 #include "PGraphic.h"
+#include "format_errors.h"
 #include "support/test_support.h"
 
 namespace {
@@ -512,4 +513,56 @@ TEST(PixelGraphicIO, ClipboardDIBRoundTrip) {
   }
   EXPECT_THROW(back.LoadFromClipboardFormat(TPixelGraphic::CF_DIB, nullptr, 0), EPGUnknownClipboardFormat);
   EXPECT_THROW(back.LoadFromClipboardFormat(TPixelGraphic::CF_DIB, dib.data(), 20), EPGBMPFileFormatReader);
+}
+
+TEST(ReadWarnings, FollowTheImagesAction) {
+  struct TCase {
+    TPGWarningAction action;
+    TWarningAnswer answer;
+    const char* raises;  // nullptr: goes on
+    int boxes;
+  };
+  const TCase cases[] = {
+      {pgwaIgnore, TWarningAnswer::OK, nullptr, 0},
+      {pgwaOKBox, TWarningAnswer::Cancel, nullptr, 1},
+      {pgwaOKCancelBox, TWarningAnswer::OK, nullptr, 1},
+      {pgwaOKCancelBox, TWarningAnswer::Cancel, "XYZ: Operation aborted on user request", 1},
+      {pgwaRaise, TWarningAnswer::OK, "XYZ: bad crc", 0},
+  };
+  for (const auto& c : cases) {
+    TRecordedWarnings warnings;
+    warnings.answer = c.answer;
+    TPixelGraphic g;
+    g.ReadWarningAction = c.action;
+    std::string raised;
+    try {
+      ReadWarning<EPGPNGFileFormatReaderWriter>(g, "XYZ", "bad crc");
+    } catch (const EPGPNGFileFormatReaderWriter& e) {
+      raised = e.what();
+    }
+    EXPECT_EQ(raised, c.raises ? c.raises : "") << int(c.action);
+    ASSERT_EQ(static_cast<int>(warnings.calls.size()), c.boxes) << int(c.action);
+    if (c.boxes) {
+      EXPECT_EQ(warnings.calls[0].caption, "XYZ Warning");
+      EXPECT_EQ(warnings.calls[0].text, "bad crc");
+    }
+  }
+}
+
+TEST(FormatErrors, EngineFailuresUnderAReaderCarryItsPrefix) {
+  auto run = [](auto body) -> std::string {
+    try {
+      GuardFormatErrors<EPGTGAFileFormatReader>("TGA", body);
+    } catch (const EPGTGAFileFormatReader& e) {
+      return e.what();
+    }
+    return "";
+  };
+  EXPECT_EQ(run([] {
+    TMemoryStream empty;
+    empty.ReadByte();
+  }),
+            "TGA: Stream read error");
+  EXPECT_EQ(run([] { FormatError<EPGTGAFileFormatReader>("TGA", "own text"); }), "TGA: own text");
+  EXPECT_EQ(run([] {}), "");
 }
