@@ -117,6 +117,7 @@ void ReadRawPixels(TStream& stream, TPixelGraphic& g) {
 }
 
 void ReverseRows(TPixelGraphic& g) {
+  if (g.Empty()) return;  // a zero width leaves rows without memory
   const std::size_t bpl = static_cast<std::size_t>(g.BytesPerLine());
   std::vector<std::uint8_t> tmp(bpl);
   for (int top = 0, bottom = g.Height() - 1; top < bottom; ++top, --bottom) {
