@@ -2,7 +2,6 @@
 #include <cstdio>
 
 #include "cli_options.h"
-#include "copy_interim.h"
 #include "formats/tiff.h"
 
 namespace {
@@ -13,7 +12,7 @@ void Resize(TCliJob& job, TPixelGraphic& image, int width, int height) {
   TPixelGraphic resized;
   resized.StretchMode = job.stretchMode;
   resized.SetSize(width, height, cr24Bit);
-  InterimCopyFrom(resized, image);
+  resized.CopyFrom(image);
   const TPGWarningAction readAction = image.ReadWarningAction;
   const TPGWarningAction saveAction = image.SaveColorResWarningAction;
   image.Assign(&resized);

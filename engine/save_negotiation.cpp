@@ -2,7 +2,6 @@
 // it can store, the user's consent to a change and the converted copy.
 #include <array>
 
-#include "copy_interim.h"
 #include "file_format.h"
 #include "pg_stream.h"
 #include "pixel_graphic.h"
@@ -80,7 +79,7 @@ void ConvertForWriting(TPixelGraphic& graphic, TWriteResolution target, TPixelGr
       break;
     case wrTrueColor: copy.SetSize(w, h, cr24Bit); break;
   }
-  InterimCopyFrom(copy, graphic);
+  copy.CopyFrom(graphic);
   copy.IdentifyPalette();
 }
 
