@@ -22,9 +22,11 @@ QString PrintJobTitle(const TPixelGraphic& graphic) {
 QRect PrintPlacement(int imageWidth, int imageHeight, int pageWidth, int pageHeight, int dpiX, int dpiY) {
   if (imageWidth <= 0 || imageHeight <= 0 || pageWidth <= 0 || pageHeight <= 0 || dpiX <= 0 || dpiY <= 0) return {};
   // A device pixel is 1/dpiX wide and 1/dpiY high: aspectX : aspectY = dpiY : dpiX.
+  // The image spans the page's width when it is relatively wider than the
+  // page measured on paper (pixel counts times pixel sizes).
   const Extended aspectX = dpiY, aspectY = dpiX;
   const Extended w = imageWidth, h = imageHeight;
-  if (w / h >= (Extended(pageWidth) / pageHeight) * (aspectY / aspectX)) {
+  if (w / h >= (Extended(pageWidth) / pageHeight) * (aspectX / aspectY)) {
     const int printed = static_cast<int>(RoundHalfEven(aspectX * (h / w * pageWidth) / aspectY));
     return QRect(0, (pageHeight - printed) / 2, pageWidth, printed);
   }
