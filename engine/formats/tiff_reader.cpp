@@ -232,6 +232,8 @@ void TTIFFileFormatReader::Read(TStream& stream, TPixelGraphic& graphic, int ind
     const TColorResolution resolution = l.samples == 1 ? ColorResolutionFromBitCount(l.bits) : cr24Bit;
     graphic.SetSize(width, height, resolution);
     SetPalette(l, graphic);
+    // No pixels, nothing to read (and no row buffer for a width without rows).
+    if (width == 0 || height == 0) return;
 
     const std::int64_t rowBytes = (std::int64_t{l.bits} * l.samples * width + 7) / 8;
     const bool packBits = l.compression == kTIFFCompressionPackBits;

@@ -351,6 +351,17 @@ TEST_P(TiffError, RaisesText) {
 INSTANTIATE_TEST_SUITE_P(Texts, TiffError, ::testing::ValuesIn(kErrorCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A size of zero in either direction gives an empty picture at once, however
+// large the other one is.
+TEST(TiffRead, EmptySizesReadNothing) {
+  TTIFFileFormatReader reader;
+  for (auto [w, h] : {std::pair{0u, 0x60000000u}, std::pair{0x47000000u, 0u}}) {
+    auto tags = BasicTags(w, h, {8, 8, 8, 8}, 5, 1, 0xFFFFFFFF);
+    auto g = Read(reader, TiffBuilder().Single(tags, {1, 2, 3, 4}), 0, pgwaIgnore);
+    EXPECT_TRUE(g->Empty());
+  }
+}
+
 TEST(TiffRead, IsFormat) {
   TTIFFileFormatReader reader;
   const std::uint8_t ii[] = {'I', 'I', 42, 0}, mm[] = {'M', 'M', 0, 42}, iiBig[] = {'I', 'I', 43, 0},
