@@ -53,7 +53,7 @@ void TFloatXXXFilter::Prepare(TPixelGraphic* source) {
   std::memcpy(fMemoTables[2], Table3, 256);
 }
 
-bool TFloatXXXFilter::FilterBGR(const std::uint8_t* src, std::uint8_t* dst, int count) {
+void TFloatXXXFilter::CheckMemo() {
   // The tables may be changed between calls: remembered results of other
   // tables are dropped.
   if (std::memcmp(fMemoTables[0], Table1, 256) != 0 || std::memcmp(fMemoTables[1], Table2, 256) != 0 ||
@@ -63,7 +63,26 @@ bool TFloatXXXFilter::FilterBGR(const std::uint8_t* src, std::uint8_t* dst, int 
     std::memcpy(fMemoTables[1], Table2, 256);
     std::memcpy(fMemoTables[2], Table3, 256);
   }
-  MapRowMemo(src, dst, count, fMemo, [this](TRGB c) { return Compute(c); });
+}
+
+template <class Compute>
+void TFloatXXXFilter::MapRow(const std::uint8_t* src, std::uint8_t* dst, int count, Compute compute) {
+  CheckMemo();
+  MapRowMemo(src, dst, count, fMemo, compute);
+}
+
+bool TYCbCrFilter::FilterBGR(const std::uint8_t* src, std::uint8_t* dst, int count) {
+  MapRow(src, dst, count, [this](TRGB c) { return Compute(c); });
+  return true;
+}
+
+bool THLSFilter::FilterBGR(const std::uint8_t* src, std::uint8_t* dst, int count) {
+  MapRow(src, dst, count, [this](TRGB c) { return Compute(c); });
+  return true;
+}
+
+bool THSVFilter::FilterBGR(const std::uint8_t* src, std::uint8_t* dst, int count) {
+  MapRow(src, dst, count, [this](TRGB c) { return Compute(c); });
   return true;
 }
 

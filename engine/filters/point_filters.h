@@ -78,30 +78,43 @@ class TCMYFilter : public TXXXFilter {
 class TFloatXXXFilter : public TXXXFilter {
  public:
   void Prepare(TPixelGraphic* source) override;
-  TRGB FilterColor(TRGB colour) override { return Compute(colour); }
-  bool FilterBGR(const std::uint8_t* src, std::uint8_t* dst, int count) override;
 
  protected:
-  virtual TRGB Compute(TRGB colour) const = 0;
+  // Runs `compute` over a row with the remembered results.
+  template <class Compute>
+  void MapRow(const std::uint8_t* src, std::uint8_t* dst, int count, Compute compute);
 
  private:
+  void CheckMemo();
   TColorMemo fMemo;
   std::uint8_t fMemoTables[3][256] = {};
 };
 
 class TYCbCrFilter : public TFloatXXXFilter {
- protected:
-  TRGB Compute(TRGB colour) const override;
+ public:
+  TRGB FilterColor(TRGB colour) override { return Compute(colour); }
+  bool FilterBGR(const std::uint8_t* src, std::uint8_t* dst, int count) override;
+
+ private:
+  TRGB Compute(TRGB colour) const;
 };
 
 class THLSFilter : public TFloatXXXFilter {
- protected:
-  TRGB Compute(TRGB colour) const override;
+ public:
+  TRGB FilterColor(TRGB colour) override { return Compute(colour); }
+  bool FilterBGR(const std::uint8_t* src, std::uint8_t* dst, int count) override;
+
+ private:
+  TRGB Compute(TRGB colour) const;
 };
 
 class THSVFilter : public TFloatXXXFilter {
- protected:
-  TRGB Compute(TRGB colour) const override;
+ public:
+  TRGB FilterColor(TRGB colour) override { return Compute(colour); }
+  bool FilterBGR(const std::uint8_t* src, std::uint8_t* dst, int count) override;
+
+ private:
+  TRGB Compute(TRGB colour) const;
 };
 
 // Brightness (percent), contrast and gamma through one tone curve built at

@@ -139,6 +139,37 @@ TEST(ApplyFilter, TrueColourSourceIntoPalettedTargetTakesThePixelRoute) {
     }
 }
 
+// With Dither on, a paletted target gets the diffusion pass row by row in
+// serpentine order: the same pixels as writing the filtered colours through
+// the image's own dithered write in that order.
+TEST(ApplyFilter, DitheredTargetDiffusesInSerpentineOrder) {
+  TPixelGraphic source, target, expected;
+  ft::RandomImage(source, 19, 11, 31);
+  for (TPixelGraphic* t : {&target, &expected}) {
+    t->SetSize(19, 11, cr4Bit);
+    t->SetPaletteIdent(pSys16);
+    t->Dither = true;
+  }
+  TNegativeFilter negative;
+  target.ApplyFilter(negative, source);
+  expected.DitherBegin();
+  for (int y = 0; y < 11; ++y) {
+    expected.DitherNextRow();
+    for (int i = 0; i < 19; ++i) {
+      const int x = y % 2 == 0 ? i : 18 - i;
+      expected.DitherPixel(x, y, negative.FilterColor(source.Colors(x, y)));
+    }
+  }
+  expected.DitherEnd();
+  int differ = 0;
+  for (int y = 0; y < 11; ++y)
+    for (int x = 0; x < 19; ++x) {
+      ASSERT_EQ(target.Pixels(x, y), expected.Pixels(x, y)) << x << "," << y;
+      differ += target.Pixels(x, y) != target.ColorToIndex(negative.FilterColor(source.Colors(x, y)));
+    }
+  EXPECT_GT(differ, 0) << "dithering moved no pixel off its nearest colour";
+}
+
 TEST(ApplyFilter, AbortStopsAfterTheRowAndLeavesTheRestAsSized) {
   TPixelGraphic source, target;
   ft::FillImage(source, 4, 5, RGBOf(10, 20, 30));
