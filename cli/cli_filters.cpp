@@ -319,15 +319,12 @@ TCliStep FilterStep(const std::string& arg) {
   throw TCliUsageError("--filter: unknown filter \"" + n + "\"");
 }
 
+// Continuation lines of the help text line up under its first line.
+#define kHelpIndent "                              "
+
 const TCliOptionRegistration kFilterOptions({
     {"--filter", "NAME[:PARAMS]",
-     "apply a filter or effect; repeatable, applied in order. NAME: gray[:plain], negative, rgb:R,G,B, "
-     "cmy:C,M,Y, ycbcr:Y,CB,CR (percent -100..100), hls:H,L,S, hsv:H,S,V (H in degrees -180..180), "
-     "bcg:BRIGHTNESS,CONTRAST,GAMMA[,y] (contrast, gamma 0.2..5), sharpen|detail|smooth:SIGMA,PERCENT, "
-     "contour:SIGMA,PERCENT[,black] (these four take :shape=gauss|tent|rect and :square), blur:RADIUS,PERCENT, "
-     "autosharpen, rotate:ANGLE[,noresize], mirror-h, mirror-v, border:WIDTH,RRGGBB[,ellipse], fisheye[:K], "
-     "swirl[:N], emboss, spray:A, noise-mono:A, noise-color:A, mosaic:N, pencil, posterize, bevel, "
-     "redeye:X,Y,W,H[,P], radial:A,B,C,D",
+     "apply a filter or effect; repeatable, applied in order. NAME:\n" kHelpIndent "gray[:plain], negative, rgb:R,G,B, cmy:C,M,Y, ycbcr:Y,CB,CR (percent -100..100),\n" kHelpIndent "hls:H,L,S, hsv:H,S,V (H in degrees -180..180),\n" kHelpIndent "bcg:BRIGHTNESS,CONTRAST,GAMMA[,y] (contrast and gamma 0.2..5),\n" kHelpIndent "sharpen|detail|smooth:SIGMA,PERCENT, contour:SIGMA,PERCENT[,black]\n" kHelpIndent "  (these four take :shape=gauss|tent|rect and :square),\n" kHelpIndent "blur:RADIUS,PERCENT, autosharpen, rotate:ANGLE[,noresize], mirror-h, mirror-v,\n" kHelpIndent "border:WIDTH,RRGGBB[,ellipse], fisheye[:K], swirl[:N], emboss, spray:A,\n" kHelpIndent "noise-mono:A, noise-color:A, mosaic:N, pencil, posterize, bevel,\n" kHelpIndent "redeye:X,Y,W,H[,P], radial:A,B,C,D",
      kCmdConvert, [](TCliJob& job, const std::string& arg) { job.steps.push_back(FilterStep(arg)); }},
     {"--seed", "N", "start of the random numbers of spray and noise, so runs repeat", kCmdConvert,
      [](TCliJob&, const std::string& arg) {

@@ -108,6 +108,21 @@ TEST_F(CliFilters, ResultsEqualTheEngines) {
          ApplyMosaic(g, 4, 4);
          ApplySwirl(g, 30);
        }},
+      {{"--filter", "mirror-v", "--filter", "rotate:30,noresize"},
+       [](TPixelGraphic& g) {
+         g.MirrorVertical();
+         TPixelGraphic out;
+         out.SetSize(g.Width(), g.Height(), cr24Bit);
+         out.Rotate(false, g, 30);
+         g.Assign(&out);
+       }},
+      {{"--filter", "border:4,FF8000,ellipse"},
+       [](TPixelGraphic& g) {
+         TPixelGraphic out;
+         out.SetSize(g.Width(), g.Height(), cr24Bit);
+         out.Border(true, 4, g, RGBOf(255, 128, 0));
+         g.Assign(&out);
+       }},
       {{"--filter", "redeye:2,3,9,8,20"},
        [](TPixelGraphic& g) {
          TPixelGraphic region;
