@@ -39,8 +39,29 @@ namespace {
 // Accumulator / 16, rounded to the nearest integer, halves away from zero;
 // kept within the table.
 inline int ErrorOf(std::int32_t acc) {
-  const int e = acc >= 0 ? (acc + 8) / 16 : -((8 - acc) / 16);
-  return std::clamp(e, -255, 255);
+  const std::int32_t sign = acc >> 31;  // 0 or -1
+  const std::int32_t magnitude = ((acc ^ sign) - sign + 8) >> 4;
+  const int e = (magnitude ^ sign) - sign;
+  return e < -255 ? -255 : (e > 255 ? 255 : e);
+}
+
+// Writes a palette index into a row (1, 4 or 8 bit).
+inline void PutIndex(std::uint8_t* row, TColorResolution res, int x, std::uint32_t index) {
+  switch (res) {
+    case cr8Bit: row[x] = static_cast<std::uint8_t>(index); break;
+    case cr4Bit: {
+      std::uint8_t& b = row[x >> 1];
+      b = (x & 1) ? static_cast<std::uint8_t>((b & 0xF0) | (index & 0x0F))
+                  : static_cast<std::uint8_t>((b & 0x0F) | ((index & 0x0F) << 4));
+      break;
+    }
+    default: {
+      const std::uint8_t mask = static_cast<std::uint8_t>(0x80u >> (x & 7));
+      row[x >> 3] = index == 1 ? static_cast<std::uint8_t>(row[x >> 3] | mask)
+                               : static_cast<std::uint8_t>(row[x >> 3] & ~mask);
+      break;
+    }
+  }
 }
 
 inline int Clamp255(int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
@@ -85,6 +106,7 @@ void TPixelGraphic::DitherPixel(int x, int y, TRGB colour) {
   const std::int32_t* l = fDither->limit + 255;
   const int ahead = (y & 1) ? -3 : 3;  // in accumulator units: one cell is three channels
   const int at = 3 * (x + 1);
+  std::uint8_t* row = fBits.get() + fBytesPerLine * (fHeight - 1 - y);
 
   auto entryOf = [&](std::uint32_t index) -> TRGB {
     if (index < fPalette.size()) return fPalette[index];
@@ -101,7 +123,7 @@ void TPixelGraphic::DitherPixel(int x, int y, TRGB colour) {
     // One error only, kept in the green accumulators.
     const int v = Clamp255(GrayValue(colour, fRGBWeighting) / 3 + l[ErrorOf(cur[at + 1])]);
     const std::uint32_t index = ColorToIndex(RGBOf(v, v, v));
-    SetPixel(x, y, index);
+    PutIndex(row, fColorResolution, x, index);
     spread(1, v - static_cast<int>(GreenOf(entryOf(index))));
     return;
   }
@@ -109,7 +131,7 @@ void TPixelGraphic::DitherPixel(int x, int y, TRGB colour) {
   const int vg = Clamp255(static_cast<int>(GreenOf(colour)) + l[ErrorOf(cur[at + 1])]);
   const int vb = Clamp255(static_cast<int>(BlueOf(colour)) + l[ErrorOf(cur[at + 2])]);
   const std::uint32_t index = ColorToIndex(RGBOf(vr, vg, vb));
-  SetPixel(x, y, index);
+  PutIndex(row, fColorResolution, x, index);
   const TRGB chosen = entryOf(index);
   spread(0, vr - static_cast<int>(RedOf(chosen)));
   spread(1, vg - static_cast<int>(GreenOf(chosen)));

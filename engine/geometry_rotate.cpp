@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "geometry_rows.h"
@@ -39,9 +40,17 @@ inline int FloorInt(double v) {
   return i > v ? i - 1 : i;
 }
 
+// Nearest integer, halves to even, for |v| < 2^51: adding 1.5 x 2^52 leaves no
+// fraction bits, so the addition itself rounds (in the default rounding mode;
+// strict IEEE arithmetic keeps the compiler from folding the pair away).
+inline double RoundHalfEven(double v) {
+  constexpr double kShift = 6755399441055744.0;
+  return (v + kShift) - kShift;
+}
+
 inline std::uint8_t RoundChannel(double v) {
-  const long r = std::lrint(v);  // nearest, halves to even
-  return static_cast<std::uint8_t>(r < 0 ? 0 : (r > 255 ? 255 : r));
+  const double r = RoundHalfEven(v);
+  return static_cast<std::uint8_t>(r < 0 ? 0 : (r > 255 ? 255 : static_cast<int>(r)));
 }
 
 struct TRotation {
@@ -107,93 +116,130 @@ static void RotateDrawAt(TPixelGraphic& target, double destCX, double destCY, TP
   geometry::TTargetWriter writer(target);
   const bool direct = writer.Direct24() && src.ColorResolution() == cr24Bit;
   const int cols = col1 - col0 + 1;
+  std::vector<const std::uint8_t*> srcRows(static_cast<std::size_t>(src.Height()));
+  for (int y = 0; y < src.Height(); ++y) srcRows[static_cast<std::size_t>(y)] = src.ScanLine(y);
   std::vector<TRGB> colours(static_cast<std::size_t>(cols));
   std::vector<char> written(static_cast<std::size_t>(cols));
 
   auto sourceColour = [&](int x, int y) -> TRGB {
     if (src.ColorResolution() == cr24Bit) {
-      const std::uint8_t* p = src.ScanLine(y) + 3 * static_cast<std::int64_t>(x);
+      const std::uint8_t* p = srcRows[static_cast<std::size_t>(y)] + 3 * static_cast<std::int64_t>(x);
       return RGBOf(p[2], p[1], p[0]);
     }
     return rows.Colour(x, y);
   };
   auto inside = [&](int x, int y) { return x >= vx0 && x <= vx1 && y >= vy0 && y <= vy1; };
 
-  for (int y = row0; y <= row1; ++y) {
-    writer.StartRow(y);
-    std::uint8_t* out = direct ? target.ScanLine(y) : nullptr;
-    for (int x = col0; x <= col1; ++x) {
-      double u, v;
-      rot.Sample(x, y, u, v);
-      const std::size_t i = static_cast<std::size_t>(x - col0);
-      written[i] = 0;
-      if (!(u > vx0 - 1.0 && u < vx1 + 1.0 && v > vy0 - 1.0 && v < vy1 + 1.0)) continue;  // no neighbour inside
-      if (!bilinear) {
-        const long ix = std::lrint(u), iy = std::lrint(v);
-        if (!inside(static_cast<int>(ix), static_cast<int>(iy))) continue;
-        if (direct) {
-          const std::uint8_t* p = src.ScanLine(static_cast<int>(iy)) + 3 * ix;
-          std::uint8_t* q = out + 3 * static_cast<std::int64_t>(x);
-          q[0] = p[0];
-          q[1] = p[1];
-          q[2] = p[2];
-        } else {
-          colours[i] = sourceColour(static_cast<int>(ix), static_cast<int>(iy));
-          written[i] = 1;
-        }
-        continue;
-      }
-      const int x0 = FloorInt(u), y0 = FloorInt(v);
-      const int x1 = u == x0 ? x0 : x0 + 1, y1 = v == y0 ? y0 : y0 + 1;
-      double wx0, wx1, wy0, wy1;
-      AxisWeights(u, x0, x1, wx0, wx1);
-      AxisWeights(v, y0, y1, wy0, wy1);
-      const double w[4] = {wx0 * wy0, wx1 * wy0, wx0 * wy1, wx1 * wy1};
-      const int nx[4] = {x0, x1, x0, x1}, ny[4] = {y0, y0, y1, y1};
-      if (direct && x0 >= vx0 && x1 <= vx1 && y0 >= vy0 && y1 <= vy1) {
-        const std::uint8_t* r0 = src.ScanLine(y0);
-        const std::uint8_t* r1 = src.ScanLine(y1);
-        const std::uint8_t* p[4] = {r0 + 3 * x0, r0 + 3 * x1, r1 + 3 * x0, r1 + 3 * x1};
+  // The new colour of target pixel (x, y); false when it stays as it is. With
+  // `out` (a 24-bit target row, 24-bit source) the pixel is written there.
+  auto pixel = [&](int x, int y, std::uint8_t* out, TRGB& colour) -> bool {
+    double u, v;
+    rot.Sample(x, y, u, v);
+    if (!(u > vx0 - 1.0 && u < vx1 + 1.0 && v > vy0 - 1.0 && v < vy1 + 1.0)) return false;  // no neighbour inside
+    if (!bilinear) {
+      const long ix = static_cast<long>(RoundHalfEven(u)), iy = static_cast<long>(RoundHalfEven(v));
+      if (!inside(static_cast<int>(ix), static_cast<int>(iy))) return false;
+      if (out) {
+        const std::uint8_t* p = srcRows[static_cast<std::size_t>(iy)] + 3 * ix;
         std::uint8_t* q = out + 3 * static_cast<std::int64_t>(x);
-        for (int c = 0; c < 3; ++c)
-          q[c] = RoundChannel(p[0][c] * w[0] + p[1][c] * w[1] + p[2][c] * w[2] + p[3][c] * w[3]);
-        continue;
-      }
-      TRGB n[4];
-      bool any = false;
-      const TRGB self = own.Colour(x, y);
-      for (int k = 0; k < 4; ++k) {
-        if (inside(nx[k], ny[k])) {
-          n[k] = sourceColour(nx[k], ny[k]);
-          any = true;
-        } else {
-          n[k] = self;
-        }
-      }
-      if (!any) continue;
-      const double r = RedOf(n[0]) * w[0] + RedOf(n[1]) * w[1] + RedOf(n[2]) * w[2] + RedOf(n[3]) * w[3];
-      const double g = GreenOf(n[0]) * w[0] + GreenOf(n[1]) * w[1] + GreenOf(n[2]) * w[2] + GreenOf(n[3]) * w[3];
-      const double b = BlueOf(n[0]) * w[0] + BlueOf(n[1]) * w[1] + BlueOf(n[2]) * w[2] + BlueOf(n[3]) * w[3];
-      const TRGB colour = RGBOf(RoundChannel(r), RoundChannel(g), RoundChannel(b));
-      if (direct) {
-        std::uint8_t* q = out + 3 * static_cast<std::int64_t>(x);
-        q[0] = static_cast<std::uint8_t>(BlueOf(colour));
-        q[1] = static_cast<std::uint8_t>(GreenOf(colour));
-        q[2] = static_cast<std::uint8_t>(RedOf(colour));
+        q[0] = p[0];
+        q[1] = p[1];
+        q[2] = p[2];
       } else {
-        colours[i] = colour;
-        written[i] = 1;
+        colour = sourceColour(static_cast<int>(ix), static_cast<int>(iy));
+      }
+      return true;
+    }
+    const int x0 = FloorInt(u), y0 = FloorInt(v);
+    const int x1 = u == x0 ? x0 : x0 + 1, y1 = v == y0 ? y0 : y0 + 1;
+    double wx0, wx1, wy0, wy1;
+    AxisWeights(u, x0, x1, wx0, wx1);
+    AxisWeights(v, y0, y1, wy0, wy1);
+    const double w[4] = {wx0 * wy0, wx1 * wy0, wx0 * wy1, wx1 * wy1};
+    if (out && x0 >= vx0 && x1 <= vx1 && y0 >= vy0 && y1 <= vy1) {
+      const std::uint8_t* r0 = srcRows[static_cast<std::size_t>(y0)];
+      const std::uint8_t* r1 = srcRows[static_cast<std::size_t>(y1)];
+      const std::uint8_t* p[4] = {r0 + 3 * x0, r0 + 3 * x1, r1 + 3 * x0, r1 + 3 * x1};
+      std::uint8_t* q = out + 3 * static_cast<std::int64_t>(x);
+      for (int c = 0; c < 3; ++c)
+        q[c] = RoundChannel(p[0][c] * w[0] + p[1][c] * w[1] + p[2][c] * w[2] + p[3][c] * w[3]);
+      return true;
+    }
+    const int nx[4] = {x0, x1, x0, x1}, ny[4] = {y0, y0, y1, y1};
+    TRGB n[4];
+    bool any = false;
+    const TRGB self = own.Colour(x, y);
+    for (int k = 0; k < 4; ++k) {
+      if (inside(nx[k], ny[k])) {
+        n[k] = sourceColour(nx[k], ny[k]);
+        any = true;
+      } else {
+        n[k] = self;
       }
     }
-    if (!direct) {
-      // Serpentine: odd rows right to left.
-      if (y & 1) {
-        for (int x = col1; x >= col0; --x)
-          if (written[static_cast<std::size_t>(x - col0)]) writer.Put(x, y, colours[static_cast<std::size_t>(x - col0)]);
-      } else {
-        for (int x = col0; x <= col1; ++x)
-          if (written[static_cast<std::size_t>(x - col0)]) writer.Put(x, y, colours[static_cast<std::size_t>(x - col0)]);
+    if (!any) return false;
+    const double r = RedOf(n[0]) * w[0] + RedOf(n[1]) * w[1] + RedOf(n[2]) * w[2] + RedOf(n[3]) * w[3];
+    const double g = GreenOf(n[0]) * w[0] + GreenOf(n[1]) * w[1] + GreenOf(n[2]) * w[2] + GreenOf(n[3]) * w[3];
+    const double b = BlueOf(n[0]) * w[0] + BlueOf(n[1]) * w[1] + BlueOf(n[2]) * w[2] + BlueOf(n[3]) * w[3];
+    colour = RGBOf(RoundChannel(r), RoundChannel(g), RoundChannel(b));
+    if (out) {
+      std::uint8_t* q = out + 3 * static_cast<std::int64_t>(x);
+      q[0] = static_cast<std::uint8_t>(BlueOf(colour));
+      q[1] = static_cast<std::uint8_t>(GreenOf(colour));
+      q[2] = static_cast<std::uint8_t>(RedOf(colour));
+    }
+    return true;
+  };
+
+  if (direct) {
+    // 24 bit to 24 bit: no visiting order to keep, so bands of rows are done
+    // in column tiles, which keeps the source pixels a tile reads in cache.
+    // Progress still goes row by row after each band; when a handler aborts,
+    // the band's later rows get their old contents back.
+    constexpr int kBand = 16, kTile = 64;
+    const bool mayAbort = static_cast<bool>(target.OnProgress);
+    std::vector<std::uint8_t> saved;
+    for (int yb = row0; yb <= row1; yb += kBand) {
+      const int ye = std::min(yb + kBand - 1, row1);
+      const std::size_t span = 3 * static_cast<std::size_t>(cols);
+      if (mayAbort) {
+        saved.resize(span * static_cast<std::size_t>(ye - yb + 1));
+        for (int y = yb; y <= ye; ++y)
+          std::memcpy(saved.data() + span * static_cast<std::size_t>(y - yb), target.ScanLine(y) + 3 * col0, span);
       }
+      for (int xb = col0; xb <= col1; xb += kTile) {
+        const int xe = std::min(xb + kTile - 1, col1);
+        for (int y = yb; y <= ye; ++y) {
+          std::uint8_t* out = target.ScanLine(y);
+          TRGB unused;
+          for (int x = xb; x <= xe; ++x) pixel(x, y, out, unused);
+        }
+      }
+      for (int y = yb; y <= ye; ++y)
+        if (target.Progress(y - row0, row1 - row0)) {
+          for (int r = y + 1; r <= ye; ++r)
+            std::memcpy(target.ScanLine(r) + 3 * col0, saved.data() + span * static_cast<std::size_t>(r - yb), span);
+          progress.Finish();
+          return;
+        }
+    }
+    progress.Finish();
+    return;
+  }
+
+  for (int y = row0; y <= row1; ++y) {
+    writer.StartRow(y);
+    for (int x = col0; x <= col1; ++x) {
+      const std::size_t i = static_cast<std::size_t>(x - col0);
+      written[i] = pixel(x, y, nullptr, colours[i]);
+    }
+    // Serpentine: odd rows right to left.
+    if (y & 1) {
+      for (int x = col1; x >= col0; --x)
+        if (written[static_cast<std::size_t>(x - col0)]) writer.Put(x, y, colours[static_cast<std::size_t>(x - col0)]);
+    } else {
+      for (int x = col0; x <= col1; ++x)
+        if (written[static_cast<std::size_t>(x - col0)]) writer.Put(x, y, colours[static_cast<std::size_t>(x - col0)]);
     }
     if (target.Progress(y - row0, row1 - row0)) break;
   }

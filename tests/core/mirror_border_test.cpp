@@ -175,3 +175,24 @@ TEST(Progress, AbortEndsEarlyWithoutError) {
     EXPECT_TRUE(written) << op.name;
   }
 }
+
+// True colour to true colour rotation works in bands of rows; an abort
+// inside a band still leaves the rows after the aborting one untouched.
+TEST(Progress, AbortedTrueColourRotationKeepsLaterRows) {
+  TPixelGraphic src;
+  gt::Noise(src, 20, 20, 8);
+  TPixelGraphic target;
+  gt::Fill(target, 40, 40, cr24Bit, [](int, int) { return 0x010203u; });
+  gt::EventLog log;
+  log.abortAtStep = 3;
+  log.Attach(target);
+  target.RotateDraw(20, 20, src, 0, 0, 20, 20, 10, 10, 10);
+  EXPECT_EQ(log.steps, (std::vector<int>{0, 1, 2, 3}));
+  EXPECT_EQ(log.ends, 1);
+  // The rotated square's top corner lies on row 8 (20 - 1.7 - 9.8 = 8.4).
+  int lastChangedRow = -1;
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 40; ++x)
+      if (target.Pixels(x, y) != 0x010203u) lastChangedRow = std::max(lastChangedRow, y);
+  EXPECT_EQ(lastChangedRow, 8 + 3);
+}

@@ -108,3 +108,20 @@ TEST(Rotate, NonFiniteAnglesChangeNothing) {
   dst.RotateDraw(2, 2, src, 0, 0, 5, 5, 2, 2, std::numeric_limits<Extended>::infinity());
   EXPECT_TRUE(gt::SamePixels(dst, src));
 }
+
+// The true-colour path (row pointers, tiles) and the general path (colours
+// through the palette) compute the same samples.
+TEST(Rotate, FastAndGeneralPathsAgree) {
+  std::mt19937 rng(5);
+  TPixelGraphic gray;
+  gt::Fill(gray, 37, 23, cr8Bit, [&](int, int) { return rng() & 0xFF; });
+  gray.SetPaletteIdent(pGray256);
+  TPixelGraphic rgb;
+  gt::Fill(rgb, 37, 23, cr24Bit, [&](int x, int y) { return gray.Colors(x, y); });
+  for (Extended angle : {30.0L, -12.5L, 135.0L, 90.0L}) {
+    TPixelGraphic a, b;
+    a.Rotate(true, gray, angle);
+    b.Rotate(true, rgb, angle);
+    EXPECT_TRUE(gt::SamePixels(a, b)) << double(angle);
+  }
+}
