@@ -34,7 +34,6 @@ struct TAxisPlan {
   std::vector<std::uint32_t> weights;   // taps[i] weights per coordinate, in order
   std::vector<std::size_t> weightAt;    // offset of each coordinate's weights
   std::uint64_t divisor = 1;            // N
-  std::uint32_t maxWeightSum = 0;
   int minSource = 0, maxSource = -1;    // source pixels used
   bool Empty() const { return first.empty(); }
   int Count() const { return static_cast<int>(first.size()); }
@@ -111,9 +110,6 @@ TAxisPlan PlanAxis(TStretchMode mode, std::int64_t s64, std::int64_t t64, std::i
     plan.first.push_back(static_cast<int>(first));
     plan.taps.push_back(static_cast<int>(w.size()));
     plan.weightAt.push_back(plan.weights.size());
-    std::uint64_t sum = 0;
-    for (std::uint32_t v : w) sum += v;
-    plan.maxWeightSum = std::max<std::uint32_t>(plan.maxWeightSum, static_cast<std::uint32_t>(sum));
     plan.weights.insert(plan.weights.end(), w.begin(), w.end());
     if (plan.maxSource < plan.minSource) plan.minSource = static_cast<int>(first);
     plan.maxSource = std::max(plan.maxSource, static_cast<int>(last));
@@ -205,7 +201,7 @@ class THorizontalRows {
   TSlot fSlots[4];
 };
 
-// Sums held in 32 bits while 255 x the largest weight sum fits.
+// Sums held in 32 bits while 255 x the divisor (the sum of a span's weights) fits.
 bool NeedsWideSums(const TAxisPlan& plan) { return 255ull * plan.divisor > 0xFFFFFFFFull; }
 
 }  // namespace
