@@ -242,12 +242,12 @@ void TImagePane::FitAviToBox() {
 
 void TImagePane::ZoomIn() { RunIgnoringErrors([this] { FitToPane(); }); }
 
-void TImagePane::SetAutoZoom(bool down) {
+void TImagePane::SetAutoZoom(bool down, bool reloadWhenUp) {
   if (down == fAutoZoom) return;
   fAutoZoom = down;
   if (down)
     RunIgnoringErrors([this] { FitToPane(); });
-  else
+  else if (reloadWhenUp)
     Reload();
 }
 

@@ -50,8 +50,10 @@ class TImagePane : public QWidget {
   void ZoomIn();
 
   bool AutoZoom() const { return fAutoZoom; }
-  // "Auto Zoom" down fits at once; up reloads the shown file.
-  void SetAutoZoom(bool down);
+  // "Auto Zoom" down fits at once; up reloads the shown file (unless
+  // `reloadWhenUp` is false: the browser then reloads its selected item, or
+  // nothing when none is selected).
+  void SetAutoZoom(bool down, bool reloadWhenUp = true);
 
   QColor PaneColor() const;
   void SetPaneColor(const QColor& colour);

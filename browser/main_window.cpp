@@ -3,11 +3,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QColorDialog>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
-#include <QFrame>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
@@ -23,6 +21,9 @@
 #include "browser/about_box.h"
 #include "browser/file_list_view.h"
 #include "browser/folder_tree.h"
+#include "browser/image_pane.h"
+#include "browser/avi_player.h"
+#include "view/pg_image.h"
 #include "browser/image_types.h"
 #include "browser/list_drag.h"
 #include "browser/list_folder.h"
@@ -107,13 +108,13 @@ void TForm1::CreateActions() {
   ToolButton5->setIcon(icon(TToolIcon::ThumbCreator));
   SetColor = make(QStringLiteral("Set Color..."), QStringLiteral("Set Background Color"));
   SetColor->setIcon(icon(TToolIcon::BackgroundColor));
-  AutoZoom = Pending(make(QStringLiteral("Auto Zoom")));
+  AutoZoom = make(QStringLiteral("Auto Zoom"));
   AutoZoom->setIcon(icon(TToolIcon::AutoZoom));
   AutoZoom->setCheckable(true);
-  CopyClipButton = Pending(make(QStringLiteral("Copy to clipboard"), QStringLiteral("Copy To Clipboard")));
+  CopyClipButton = make(QStringLiteral("Copy to clipboard"), QStringLiteral("Copy To Clipboard"));
   CopyClipButton->setIcon(icon(TToolIcon::Copy));
 
-  ZoomIn1 = Pending(make(QStringLiteral("Zoom In (+)")));
+  ZoomIn1 = make(QStringLiteral("Zoom In (+)"));
   ZoomOut1 = make(QStringLiteral("Zoom Out (-)"));
   ViewAllFiles1 = make(QStringLiteral("View All Files"));
   ViewAllFiles1->setCheckable(true);
@@ -300,10 +301,8 @@ void TForm1::CreateLayout() {
   Splitter2->setStretchFactor(0, 0);
   Splitter2->setStretchFactor(1, 1);
 
-  RightMain = new QFrame(Splitter1);
+  RightMain = new TImagePane(Splitter1);
   RightMain->setObjectName(QStringLiteral("RightMain"));
-  RightMain->setFrameShape(QFrame::NoFrame);
-  RightMain->setAutoFillBackground(true);
   RightMain->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(RightMain, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { PopupMenu1->popup(RightMain->mapToGlobal(at)); });
@@ -322,6 +321,22 @@ void TForm1::CreateStatusBar() {
   SB1->AddTextPanel(250);
   SB1->AddTextPanel(50);
   setStatusBar(SB1);
+  ConnectPane();
+}
+
+// The pane reports its loads on the LED and in panels 1 and 3.
+void TForm1::ConnectPane() {
+  connect(RightMain, &TImagePane::LedChanged, ALed1, &TALed::SetLit);
+  connect(RightMain, &TImagePane::FileSizeTextChanged, this, [this](const QString& t) { SB1->SetPanelText(1, t); });
+  connect(RightMain, &TImagePane::PictureTextChanged, this, [this](const QString& t) { SB1->SetPanelText(3, t); });
+  connect(RightMain, &TImagePane::EditCommandsEnabledChanged, this, [this](bool enabled) {
+    for (QAction* a : {ConvertWithVisConverter1, EditWithVistamo1}) a->setEnabled(enabled && !IsPending(a));
+  });
+  connect(RightMain, &TImagePane::BackgroundColorChanged, this, [this](const QColor& color) {
+    fPaneColor = color;
+    BackgroundColorChanged = true;
+  });
+  connect(RightMain, &TImagePane::PaneResized, this, [this] { RunIgnoringErrors([this] { PaneResized(); }); });
 }
 
 void TForm1::ReadSettings() {
@@ -348,7 +363,7 @@ void TForm1::ReadSettings() {
   if (!SettingToInt(ReadSetting(key, QStringLiteral("BG Color"), QStringLiteral("-1")), &bg)) bg = -1;
   if (bg >= 0 && bg <= 0xFFFFFF) {
     fPaneColor = ColorOfNumber(bg);
-    ApplyPaneColor();
+    RightMain->SetPaneColor(fPaneColor);
   }
 }
 
@@ -378,6 +393,7 @@ void TForm1::showEvent(QShowEvent* event) {
 }
 
 void TForm1::FirstShow() {
+  SLV1->setFocus();
   BuildImageMask();
   if (fParameters.size() == 1) {
     const QFileInfo info(fParameters.front());
@@ -408,6 +424,8 @@ void TForm1::closeEvent(QCloseEvent* event) {
   RunIgnoringErrors([this] {
     if (SLV1->SelectedCount() > 0) SLV1->SelectNone();  // no load may start while closing
     Timer1->stop();
+    if (RightMain->AVIPlay1()) RightMain->AVIPlay1()->Stop();
+    RightMain->PGImage1()->hide();
     WriteSettings();
   });
   event->accept();
@@ -431,26 +449,20 @@ void TForm1::ListFolder(TFileListView* list, const QString& folder, TStatusPanel
 void TForm1::LoadFile(const QString& path) {
   fFileToLoad = path;
   emit FileLoadRequested(path);
+  RightMain->LoadFile(path);
 }
 
 void TForm1::ChoosePaneColor(const QColor& color) {
   if (!color.isValid()) return;
   fPaneColor = color;
   BackgroundColorChanged = true;
-  ApplyPaneColor();
+  RightMain->SetPaneColor(color);
 }
 
-void TForm1::ApplyPaneColor() {
-  if (!fPaneColor.isValid()) return;
-  QPalette palette = RightMain->palette();
-  palette.setColor(QPalette::Window, fPaneColor);
-  RightMain->setPalette(palette);
-}
+void TForm1::SetColorClick() { RightMain->ChooseBackgroundColor(); }
 
-void TForm1::SetColorClick() {
-  const QColor color = QColorDialog::getColor(fPaneColor.isValid() ? fPaneColor : RightMain->palette().color(QPalette::Window),
-                                              this, QStringLiteral("Color"));
-  if (color.isValid()) ChoosePaneColor(color);
+void TForm1::PaneResized() {
+  if (SingleSelection()) RightMain->FitToPane();
 }
 
 void TForm1::AboutClick() {

@@ -14,10 +14,10 @@ class QSpinBox;
 class QSplitter;
 class QTimer;
 class QToolBar;
-class QFrame;
 class TALed;
 class TFileListView;
 class TFolderTree;
+class TImagePane;
 class TStatusPanels;
 
 class TForm1 : public QMainWindow {
@@ -51,6 +51,7 @@ class TForm1 : public QMainWindow {
   QColor PaneColor() const { return fPaneColor; }
   // The pane takes `color`; it is stored at close (as chosen by the user).
   void ChoosePaneColor(const QColor& color);
+  void PaneResized();
   bool SlideshowRunning() const;
 
   // ---- components
@@ -61,7 +62,7 @@ class TForm1 : public QMainWindow {
   QWidget* LeftMain = nullptr;
   TFolderTree* STV1 = nullptr;
   TFileListView* SLV1 = nullptr;
-  QFrame* RightMain = nullptr;
+  TImagePane* RightMain = nullptr;  // the image pane
   TStatusPanels* SB1 = nullptr;
   TALed* ALed1 = nullptr;
   QTimer* Timer1 = nullptr;
@@ -148,7 +149,7 @@ class TForm1 : public QMainWindow {
   void WriteSettings();
   void FirstShow();
   void ShowFolder(const QString& folder);
-  void ApplyPaneColor();
+  void ConnectPane();
   // Marks an entry whose window is not part of the program yet: it stays
   // disabled whatever the selection.
   QAction* Pending(QAction* action);

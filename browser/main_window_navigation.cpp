@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "browser/file_list_view.h"
+#include "browser/image_pane.h"
 #include "browser/main_window.h"
 #include "platform/guard.h"
 #include "platform/message_box.h"
@@ -62,7 +63,7 @@ void TForm1::Timer1Timer() { NextImageButtonClick(); }
 
 void TForm1::UpDown1Click() { Timer1->setInterval(Seconds->value() * 1000); }
 
-void TForm1::ZoomInClick() {}
+void TForm1::ZoomInClick() { RightMain->ZoomIn(); }
 
 void TForm1::ReloadSelected() {
   const int row = SLV1->FirstSelectedRow();
@@ -73,10 +74,16 @@ void TForm1::ReloadSelected() {
 void TForm1::ZoomOutClick() { ReloadSelected(); }
 
 void TForm1::AutoZoomClick() {
-  if (!AutoZoom->isChecked()) ReloadSelected();
+  if (AutoZoom->isChecked()) {
+    RightMain->SetAutoZoom(true);
+  } else {
+    // Back to the natural size: the selected item again, nothing without one.
+    RightMain->SetAutoZoom(false, false);
+    ReloadSelected();
+  }
 }
 
-void TForm1::CopyClipClick() {}
+void TForm1::CopyClipClick() { RightMain->CopyToClipboard(); }
 
 bool TForm1::HandleKey(int key, Qt::KeyboardModifiers modifiers) {
   const bool keypad = modifiers & Qt::KeypadModifier;

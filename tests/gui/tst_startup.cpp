@@ -8,6 +8,7 @@
 
 #include "browser/file_list_view.h"
 #include "browser/folder_tree.h"
+#include "browser/image_pane.h"
 #include "browser/main_window.h"
 #include "gui_test_main.h"
 #include "platform/settings_store.h"
