@@ -16,7 +16,7 @@ BUILD_PACKAGES=(
 TEST_PACKAGES=(
   libgtest-dev libgmock-dev
   imagemagick netpbm libtiff-tools libjpeg-turbo-progs python3-pil
-  xvfb xauth sane-utils libsane1
+  xvfb xauth x11-utils sane-utils libsane1
   clang libclang-rt-14-dev
 )
 
