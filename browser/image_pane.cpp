@@ -230,14 +230,18 @@ void TImagePane::FitToPane() {
   SizeControl(control, w, h);
 }
 
-void TImagePane::FitAviToBox() {
-  if (!fAVIPlay1 || !fAVIPlay1->FrameSize().isValid() || fAVIPlay1->FrameSize().isEmpty()) return;
-  const QSize frame = fAVIPlay1->FrameSize();
+QSize TImagePane::AviBoxSize(const QSize& frame) {
+  constexpr int kSide = 145;
+  if (frame.width() <= 0 || frame.height() <= 0) return {};
   const Extended r = Extended(frame.height()) / frame.width();
-  if (r > 1)
-    SizeControl(fAVIPlay1, static_cast<int>(RoundHalfEven(145 / r)), 145);
-  else
-    SizeControl(fAVIPlay1, 145, static_cast<int>(RoundHalfEven(r * 145)));
+  if (r > 1) return QSize(static_cast<int>(RoundHalfEven(kSide / r)), kSide);
+  return QSize(kSide, static_cast<int>(RoundHalfEven(r * kSide)));
+}
+
+void TImagePane::FitAviToBox() {
+  if (!fAVIPlay1) return;
+  const QSize box = AviBoxSize(fAVIPlay1->FrameSize());
+  if (box.isValid()) SizeControl(fAVIPlay1, box.width(), box.height());
 }
 
 void TImagePane::ZoomIn() { RunIgnoringErrors([this] { FitToPane(); }); }

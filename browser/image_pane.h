@@ -46,6 +46,8 @@ class TImagePane : public QWidget {
   void FitToPane();
   // Sizes the AVI player into a 145-pixel square.
   void FitAviToBox();
+  // A clip's frame size fitted into that square, keeping its proportions.
+  static QSize AviBoxSize(const QSize& frame);
   // "Zoom In (+)": fits also a picture smaller than the pane.
   void ZoomIn();
 

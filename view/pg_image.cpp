@@ -198,7 +198,13 @@ void TPGImage::SetBounds(int left, int top, int width, int height) {
 
 bool TPGImage::event(QEvent* e) {
   const bool result = QScrollArea::event(e);
-  if (e->type() == QEvent::Resize && !fArranging) Arrange(true);
+  if (e->type() == QEvent::Resize && !fArranging) {
+    try {
+      Arrange(true);
+    } catch (...) {
+      // The box keeps its old place; the next change arranges it again.
+    }
+  }
   return result;
 }
 

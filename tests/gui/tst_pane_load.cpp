@@ -6,6 +6,7 @@
 #include <QSignalSpy>
 #include <sys/stat.h>
 
+#include "browser/avi_player.h"
 #include "browser/gif_view.h"
 #include "browser/image_pane.h"
 #include "browser/picture_view.h"
@@ -231,6 +232,45 @@ class TestPaneLoad : public QObject {
       QCOMPARE(pane.GIFImage1()->Animate(), frames > 1);
       QVERIFY(pane.PGImage1()->isHidden());
     }
+  }
+
+  void aviBoxSize_data() {
+    QTest::addColumn<QSize>("frame");
+    QTest::addColumn<QSize>("box");
+    QTest::newRow("landscape") << QSize(320, 240) << QSize(145, 109);
+    QTest::newRow("portrait") << QSize(240, 320) << QSize(109, 145);
+    QTest::newRow("square") << QSize(50, 50) << QSize(145, 145);
+    QTest::newRow("no frame") << QSize(0, 0) << QSize();
+  }
+  void aviBoxSize() {
+    QFETCH(QSize, frame);
+    QFETCH(QSize, box);
+    QCOMPARE(TImagePane::AviBoxSize(frame), box);
+  }
+
+  void unplayableClipShowsAMessageInThePane() {
+    TImagePane pane;
+    pane.resize(300, 300);
+    QSignalSpy enabled(&pane, &TImagePane::EditCommandsEnabledChanged);
+    QFile clip(Path(QStringLiteral("broken.avi")));
+    QVERIFY(clip.open(QIODevice::WriteOnly));
+    clip.write("RIFF\x10\0\0\0AVI LIST but nothing playable follows");
+    clip.close();
+    Load(pane, clip.fileName());
+    QCOMPARE(enabled.last().at(0).toBool(), false);
+    QCOMPARE(pane.ShownFileType(), QStringLiteral("AVI"));
+    QVERIFY(pane.AVIPlay1());
+    QTRY_VERIFY_WITH_TIMEOUT(pane.AVIPlay1()->HasFailed(), 20000);
+    QVERIFY(!pane.AVIPlay1()->isHidden());
+    qInfo() << pane.AVIPlay1()->MessageText();
+    QVERIFY(pane.AVIPlay1()->MessageText().startsWith(QStringLiteral("This clip cannot be played")));
+    QCOMPARE(pane.AVIPlay1()->geometry(), QRect(4, 4, 292, 292));
+    pane.FitToPane();  // no frame size: nothing to fit
+    QCOMPARE(pane.AVIPlay1()->geometry(), QRect(4, 4, 292, 292));
+
+    Load(pane, MakeBmp(QStringLiteral("after.bmp"), 10, 10));
+    QVERIFY(pane.AVIPlay1()->isHidden());
+    QCOMPARE(enabled.last().at(0).toBool(), true);
   }
 
   void copyPutsTheShownPictureOnTheClipboard() {
