@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileSystemModel>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QTimer>
 
 namespace {
 QFileSystemModel* NewFolderModel(QObject* parent) {
@@ -33,12 +35,27 @@ void TFolderTree::AttachModel(QFileSystemModel* model) {
   for (int column = 1; column < model->columnCount(); ++column) hideColumn(column);
   connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this](const QModelIndex& current) { CurrentChanged(current); });
-  // Folders arrive in the background; keep the selected one in view as its
-  // parents fill in.
-  connect(model, &QFileSystemModel::directoryLoaded, this, [this](const QString& loaded) {
+  connect(model, &QFileSystemModel::directoryLoaded, this, &TFolderTree::KeepSelectionInView);
+  connect(model, &QAbstractItemModel::layoutChanged, this, &TFolderTree::KeepSelectionInView);
+  connect(model, &QAbstractItemModel::rowsInserted, this, &TFolderTree::KeepSelectionInView);
+}
+
+void TFolderTree::KeepSelectionInView() {
+  if (!fKeepInView) return;
+  QTimer::singleShot(0, this, [this] {
     const QModelIndex current = currentIndex();
-    if (current.isValid() && fFolder.startsWith(loaded)) scrollTo(current, QAbstractItemView::PositionAtCenter);
+    if (fKeepInView && current.isValid()) scrollTo(current, QAbstractItemView::PositionAtCenter);
   });
+}
+
+bool TFolderTree::viewportEvent(QEvent* event) {
+  if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::Wheel) fKeepInView = false;
+  return QTreeView::viewportEvent(event);
+}
+
+void TFolderTree::keyPressEvent(QKeyEvent* event) {
+  fKeepInView = false;
+  QTreeView::keyPressEvent(event);
 }
 
 void TFolderTree::CurrentChanged(const QModelIndex& current) {
@@ -57,7 +74,8 @@ bool TFolderTree::SelectFolder(const QString& path) {
   if (index.isValid()) {
     for (QModelIndex i = index.parent(); i.isValid(); i = i.parent()) expand(i);
     selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
-    scrollTo(index);
+    scrollTo(index, QAbstractItemView::PositionAtCenter);
+    fKeepInView = true;
   }
   // A folder the tree does not show (a hidden one) is still the selected folder.
   if (folder != fFolder) {

@@ -24,6 +24,16 @@ class TFolderTree : public QTreeView {
  private:
   void AttachModel(QFileSystemModel* model);
   void CurrentChanged(const QModelIndex& current);
+  // Folders arrive and are sorted in the background: until the user takes
+  // over, each arrival scrolls the selected folder back into view.
+  void KeepSelectionInView();
+
+ protected:
+  bool viewportEvent(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  bool fKeepInView = false;
 
   QFileSystemModel* fModel = nullptr;
   QString fFolder;
