@@ -56,6 +56,19 @@ int main(int argc, char** argv) {
     list.AlphaSort(3, true);
     dateSortMs.push_back(t.nsecsElapsed() / 1e6);
   }
+  // The same with the list on screen, until it has painted.
+  std::vector<double> shownMs;
+  list.resize(400, 600);
+  list.show();
+  QCoreApplication::processEvents();
+  for (int r = 0; r < rounds; ++r) {
+    QElapsedTimer t;
+    t.start();
+    ListFolder(&list, dir.path(), &bar, mask, false);
+    list.AlphaSort(0, true);
+    list.repaint();
+    shownMs.push_back(t.nsecsElapsed() / 1e6);
+  }
   auto median = [](std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
@@ -65,7 +78,9 @@ int main(int argc, char** argv) {
   std::printf("ListFolder            median %7.2f ms  best %7.2f ms\n", median(listMs), best(listMs));
   std::printf("sort by name          median %7.2f ms  best %7.2f ms\n", median(sortMs), best(sortMs));
   std::printf("list + sort by name   median %7.2f ms  best %7.2f ms\n", median(totalMs), best(totalMs));
-  std::printf("sort by size (desc)   median %7.2f ms  best %7.2f ms\n", median(sizeSortMs), best(sizeSortMs));
+  std::printf("... shown and painted   median %7.2f ms  best %7.2f ms\n", median(shownMs), best(shownMs));
+  std::printf("sort by size (desc)*  median %7.2f ms  best %7.2f ms\n", median(sizeSortMs), best(sizeSortMs));
   std::printf("sort by modified      median %7.2f ms  best %7.2f ms\n", median(dateSortMs), best(dateSortMs));
+  std::printf("* the first sort on size or date of a listing reads the sizes and times of all files\n");
   return 0;
 }
