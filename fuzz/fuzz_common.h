@@ -31,3 +31,31 @@ inline int FuzzLoad(const std::uint8_t* data, std::size_t size, const std::strin
   }
   return 0;
 }
+
+// Reads image `index` of `data` with one reader directly (so bytes another
+// reader would claim stay in this format's code). A refusal through the
+// engine's exceptions is expected; anything else escapes as a finding.
+// Returns whether the reader made a picture.
+inline bool FuzzRead(TFileFormatReader& reader, const std::uint8_t* data, std::size_t size, TPixelGraphic& graphic,
+                     int index = 0) {
+  TBorrowedMemoryStream stream(data, static_cast<std::int64_t>(size));
+  graphic.BeginUpdate();
+  bool read = false;
+  try {
+    reader.Read(stream, graphic, index);
+    read = true;
+  } catch (const EPixelGraphic&) {
+  }
+  graphic.EndUpdate();
+  return read;
+}
+
+// The reader's header texts for image `index` of `data`.
+inline void FuzzGetInfo(TFileFormatReader& reader, const std::uint8_t* data, std::size_t size, int index = 0) {
+  TBorrowedMemoryStream stream(data, static_cast<std::int64_t>(size));
+  TFileInfo info;
+  try {
+    reader.GetInfo(stream, index, info);
+  } catch (const EPixelGraphic&) {
+  }
+}

@@ -7,19 +7,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FuzzSetup();
   tGifFileFormatReader reader;
   for (int index : {0, 1}) {
-    TBorrowedMemoryStream stream(data, static_cast<std::int64_t>(size));
     TPixelGraphic graphic;
-    try {
-      reader.Read(stream, graphic, index);
-    } catch (const EPixelGraphic&) {
-    }
+    FuzzRead(reader, data, size, graphic, index);
   }
-  try {
-    TBorrowedMemoryStream stream(data, static_cast<std::int64_t>(size));
-    TFileInfo info;
-    reader.GetInfo(stream, 0, info);
-  } catch (const EPixelGraphic&) {
-  }
+  FuzzGetInfo(reader, data, size);
   try {
     TBorrowedMemoryStream stream(data, static_cast<std::int64_t>(size));
     reader.ReadAnimationInfo(stream);

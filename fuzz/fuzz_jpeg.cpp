@@ -7,20 +7,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzSetup();
   static TJPGFileFormatReader reader;
-  TBorrowedMemoryStream stream(data, static_cast<std::int64_t>(size));
   TPixelGraphic graphic;
   graphic.ReadWarningAction = pgwaOKBox;
-  graphic.BeginUpdate();
-  try {
-    reader.Read(stream, graphic, 0);
-  } catch (const EPixelGraphic&) {
-  }
-  graphic.EndUpdate();
-  stream.SetPosition(0);
-  TFileInfo info;
-  try {
-    reader.GetInfo(stream, 0, info);
-  } catch (const EPixelGraphic&) {
-  }
+  FuzzRead(reader, data, size, graphic);
+  FuzzGetInfo(reader, data, size);
   return 0;
 }

@@ -10,17 +10,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static TPBMFileFormatWriter pbm;
   static TPGMFileFormatWriter pgm;
   static TPPMFileFormatWriter ppm;
-  TBorrowedMemoryStream stream(data, static_cast<std::int64_t>(size));
   TPixelGraphic graphic;
-  graphic.BeginUpdate();
-  bool read = false;
-  try {
-    reader.Read(stream, graphic, 0);
-    read = true;
-  } catch (const EPixelGraphic&) {
-  }
-  graphic.EndUpdate();
-  if (read) {
+  if (FuzzRead(reader, data, size, graphic)) {
     PxMWriteBinary = size > 0 && (data[size - 1] & 1);
     TFileFormatWriter& writer =
         graphic.ColorResolution() == cr1Bit ? static_cast<TFileFormatWriter&>(pbm)
@@ -28,11 +19,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                               : static_cast<TFileFormatWriter&>(ppm);
     FuzzRoundTrip(graphic, writer, reader);
   }
-  stream.SetPosition(0);
-  TFileInfo info;
-  try {
-    reader.GetInfo(stream, 0, info);
-  } catch (const EPixelGraphic&) {
-  }
+  FuzzGetInfo(reader, data, size);
   return 0;
 }

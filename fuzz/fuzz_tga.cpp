@@ -8,22 +8,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FuzzLoad(data, size, "tga");
   static TTGAFileFormatReader reader;
   static TTGAFileFormatWriter writer;
-  TBorrowedMemoryStream stream(data, static_cast<std::int64_t>(size));
   TPixelGraphic graphic;
-  graphic.BeginUpdate();
-  bool read = false;
-  try {
-    reader.Read(stream, graphic, 0);
-    read = true;
-  } catch (const EPixelGraphic&) {
-  }
-  graphic.EndUpdate();
-  if (read) FuzzRoundTrip(graphic, writer, reader);
-  stream.SetPosition(0);
-  TFileInfo info;
-  try {
-    reader.GetInfo(stream, 0, info);
-  } catch (const EPixelGraphic&) {
-  }
+  if (FuzzRead(reader, data, size, graphic)) FuzzRoundTrip(graphic, writer, reader);
+  FuzzGetInfo(reader, data, size);
   return 0;
 }

@@ -13,29 +13,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   TIFFCountImages = true;
   TIFFMaxImages = 64;
   const int index = last & 3;
-  TBorrowedMemoryStream stream(data, static_cast<std::int64_t>(size));
   TPixelGraphic graphic;
   graphic.ReadWarningAction = (last & 4) ? pgwaIgnore : pgwaOKCancelBox;
-  graphic.BeginUpdate();
-  bool read = false;
-  try {
-    reader.Read(stream, graphic, index);
-    read = true;
-  } catch (const EPixelGraphic&) {
-  }
-  graphic.EndUpdate();
-  if (read) {
+  if (FuzzRead(reader, data, size, graphic, index)) {
     TIFFCompression = (last & 8) ? kTIFFCompressionPackBits : kTIFFCompressionNone;
     TIFFByteOrderMotorola = last & 16;
     TIFFWhiteIsZero = last & 32;
     TIFFWriteCMYK = last & 64;
     FuzzRoundTrip(graphic, writer, reader);
   }
-  stream.SetPosition(0);
-  TFileInfo info;
-  try {
-    reader.GetInfo(stream, index, info);
-  } catch (const EPixelGraphic&) {
-  }
+  FuzzGetInfo(reader, data, size, index);
   return 0;
 }
