@@ -4,6 +4,7 @@
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QTimer>
 
 namespace {
@@ -33,6 +34,10 @@ void TFolderTree::AttachModel(QFileSystemModel* model) {
   fModel = model;
   setModel(model);
   for (int column = 1; column < model->columnCount(); ++column) hideColumn(column);
+  // Deep folders are wider than the panel: the names scroll sideways
+  // instead of being cut off behind their indentation.
+  header()->setStretchLastSection(false);
+  header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
   connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this](const QModelIndex& current) { CurrentChanged(current); });
   connect(model, &QFileSystemModel::directoryLoaded, this, &TFolderTree::KeepSelectionInView);
@@ -44,8 +49,20 @@ void TFolderTree::KeepSelectionInView() {
   if (!fKeepInView) return;
   QTimer::singleShot(0, this, [this] {
     const QModelIndex current = currentIndex();
-    if (fKeepInView && current.isValid()) scrollTo(current, QAbstractItemView::PositionAtCenter);
+    if (fKeepInView && current.isValid()) Reveal(current);
   });
+}
+
+void TFolderTree::Reveal(const QModelIndex& index) {
+  scrollTo(index, QAbstractItemView::PositionAtCenter);
+  // scrollTo only moves sideways to the column; the name starts after the
+  // indentation of its depth, which may lie beyond the panel's right edge.
+  const QRect item = visualRect(index);
+  if (item.isEmpty()) return;
+  QScrollBar* bar = horizontalScrollBar();
+  const int margin = indentation();
+  if (item.left() < margin || item.left() + margin > viewport()->width())
+    bar->setValue(bar->value() + item.left() - margin);
 }
 
 bool TFolderTree::viewportEvent(QEvent* event) {
@@ -74,7 +91,7 @@ bool TFolderTree::SelectFolder(const QString& path) {
   if (index.isValid()) {
     for (QModelIndex i = index.parent(); i.isValid(); i = i.parent()) expand(i);
     selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
-    scrollTo(index, QAbstractItemView::PositionAtCenter);
+    Reveal(index);
     fKeepInView = true;
   }
   // A folder the tree does not show (a hidden one) is still the selected folder.

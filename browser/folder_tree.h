@@ -27,6 +27,8 @@ class TFolderTree : public QTreeView {
   // Folders arrive and are sorted in the background: until the user takes
   // over, each arrival scrolls the selected folder back into view.
   void KeepSelectionInView();
+  // Scrolls `index` into view, sideways too so that its name shows.
+  void Reveal(const QModelIndex& index);
 
  protected:
   bool viewportEvent(QEvent* event) override;
