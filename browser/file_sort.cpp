@@ -15,8 +15,9 @@ int CompareBytes(const QByteArray& a, const QByteArray& b) {
   return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
 }
 
-// Type key: the upper-cased type text followed by the caption, as one text.
-QByteArray TypeKey(const TFileItem& item) { return AsciiUpperKey(item.type) + item.caption.toUtf8(); }
+// Type key: the type text followed by the caption, as one text; like every
+// text key it compares after ASCII upper-casing.
+QByteArray TypeKey(const TFileItem& item) { return AsciiUpperKey(item.type) + item.nameKey; }
 
 int CompareAscending(const TFileItem& a, const TFileItem& b, int column) {
   switch (column) {

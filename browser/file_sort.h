@@ -10,7 +10,7 @@ enum TSortColumn { scName = 0, scSize = 1, scType = 2, scModified = 3 };
 // Below zero puts `a` first, above zero `b`, zero for equal keys:
 //  name     - the caption, upper-cased;
 //  size     - the "Size (KB)" number;
-//  type     - the upper-cased type text followed by the caption;
+//  type     - the upper-cased type text followed by the upper-cased caption;
 //  modified - the time to the second, then the upper-cased caption.
 // Text keys compare byte by byte (UTF-8) after ASCII upper-casing.
 int CompareFileItems(const TFileItem& a, const TFileItem& b, int column, bool ascending);

@@ -21,6 +21,7 @@
 #include "browser/about_box.h"
 #include "browser/file_list_view.h"
 #include "browser/folder_tree.h"
+#include "browser/help_window.h"
 #include "browser/image_pane.h"
 #include "browser/avi_player.h"
 #include "view/pg_image.h"
@@ -185,11 +186,15 @@ void TForm1::CreateMenus() {
     tools->addAction(a);
 
   QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
-  help->addAction(Pending(new QAction(QStringLiteral("Contents"), this)));
+  QAction* contents = help->addAction(QStringLiteral("Contents"));
+  connect(contents, &QAction::triggered, this, [this] { Help()->ShowContents(); });
   QAction* searchHelp = help->addAction(QStringLiteral("Search For Help On..."));
   searchHelp->setVisible(false);
-  help->addAction(Pending(new QAction(QStringLiteral("Feature Overview..."), this)));
-  help->addAction(Pending(new QAction(QStringLiteral("How To Use Help..."), this)));
+  connect(searchHelp, &QAction::triggered, this, [this] { Help()->ShowSearch(QString()); });
+  QAction* overview = help->addAction(QStringLiteral("Feature Overview..."));
+  connect(overview, &QAction::triggered, this, [this] { Help()->ShowTopic(500); });
+  QAction* helpOnHelp = help->addAction(QStringLiteral("How To Use Help..."));
+  connect(helpOnHelp, &QAction::triggered, this, [this] { Help()->ShowHelpOnHelp(); });
   help->addSeparator();
   QMenu* contact = help->addMenu(QStringLiteral("Contacting us..."));
   QAction* web = contact->addAction(QStringLiteral("Go to our web site"));
@@ -374,7 +379,9 @@ void TForm1::WriteSettings() {
   if (!across.isEmpty()) WriteSetting(key, QStringLiteral("LeftWidth"), QString::number(across.front()));
   if (!down.isEmpty()) WriteSetting(key, QStringLiteral("LeftHeight"), QString::number(down.front()));
   WriteSetting(key, QStringLiteral("Seconds"), Seconds->cleanText());
-  WriteSetting(key, QStringLiteral("Directory"), TreeFolder());
+  // With no folder chosen (the stored one was missing at start) the stored
+  // folder stays, so a drive that comes back is shown again next time.
+  if (!TreeFolder().isEmpty()) WriteSetting(key, QStringLiteral("Directory"), TreeFolder());
   const bool normal = !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized));
   const QRect place = normal ? QRect(pos(), size()) : normalGeometry();
   WriteSetting(key, QStringLiteral("Left"), QString::number(place.x()));
@@ -463,6 +470,11 @@ void TForm1::SetColorClick() { RightMain->ChooseBackgroundColor(); }
 
 void TForm1::PaneResized() {
   if (SingleSelection()) RightMain->FitToPane();
+}
+
+THelpWindow* TForm1::Help() {
+  if (!fHelp) fHelp = new THelpWindow(this);
+  return fHelp;
 }
 
 void TForm1::AboutClick() {

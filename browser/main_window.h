@@ -20,6 +20,8 @@ class TFolderTree;
 class TImagePane;
 class TStatusPanels;
 
+class THelpWindow;
+
 class TForm1 : public QMainWindow {
   Q_OBJECT
  public:
@@ -123,8 +125,9 @@ class TForm1 : public QMainWindow {
   void AutoZoomClick();
   void SetColorClick();
   void CopyClipClick();
-  void ConvertClick();
   void AboutClick();
+  // The help window, made on first use.
+  THelpWindow* Help();
   // A key seen by the window before the focused control; true when it acted.
   bool HandleKey(int key, Qt::KeyboardModifiers modifiers);
 
@@ -162,6 +165,7 @@ class TForm1 : public QMainWindow {
   QColor fPaneColor;
   bool fShown = false;
   QSet<QAction*> fPending;
+  THelpWindow* fHelp = nullptr;
 };
 
 // The browser of this run (null before it is created and after it is gone).

@@ -9,6 +9,7 @@
 #include "browser/file_list_view.h"
 #include "browser/image_pane.h"
 #include "browser/main_window.h"
+#include "browser/help_window.h"
 #include "platform/guard.h"
 #include "platform/message_box.h"
 
@@ -98,6 +99,9 @@ bool TForm1::HandleKey(int key, Qt::KeyboardModifiers modifiers) {
       return true;
     case Qt::Key_F5:
       RunShowingErrors([this] { RefreshListClick(); });
+      return true;
+    case Qt::Key_F1:
+      RunShowingErrors([this] { Help()->ShowContents(); });
       return true;
     default:
       return false;

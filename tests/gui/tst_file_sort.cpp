@@ -64,7 +64,7 @@ class TestFileSort : public QObject {
     QTest::newRow("size equal KB no tie-break") << "a" << 1LL << 0LL << "b" << 1023LL << 0LL << 1 << 0 << 0;
     QTest::newRow("type first") << "x.png" << 0LL << 0LL << "a.jpg" << 0LL << 0LL << 2 << 1 << -1;
     QTest::newRow("type then caption") << "b.jpg" << 0LL << 0LL << "a.JPG" << 0LL << 0LL << 2 << 1 << -1;
-    QTest::newRow("type then caption as written") << "B.jpg" << 0LL << 0LL << "a.jpg" << 0LL << 0LL << 2 << -1 << 1;
+    QTest::newRow("type then caption ignoring case") << "B.jpg" << 0LL << 0LL << "a.jpg" << 0LL << 0LL << 2 << 1 << -1;
     QTest::newRow("time first") << "z" << 0LL << 100LL << "a" << 0LL << 200LL << 3 << -1 << 1;
     QTest::newRow("time then name") << "b" << 0LL << 100LL << "A" << 0LL << 100LL << 3 << 1 << -1;
   }

@@ -224,10 +224,15 @@ class TestStartup : public QObject {
 
   void missingStoredFolderLeavesTheListEmpty() {
     Store("Directory", fOther.filePath("gone"));
-    TForm1 w;
-    w.show();
-    QVERIFY(w.TreeFolder().isEmpty());
-    QCOMPARE(w.SLV1->Count(), 0);
+    {
+      TForm1 w;
+      w.show();
+      QVERIFY(w.TreeFolder().isEmpty());
+      QCOMPARE(w.SLV1->Count(), 0);
+      w.close();
+    }
+    // Closed without a folder chosen: the stored one is kept, not blanked.
+    QCOMPARE(Stored("Directory"), fOther.filePath("gone"));
   }
 
   void fileTypesChooseTheMask() {
