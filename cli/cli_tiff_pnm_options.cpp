@@ -1,14 +1,7 @@
 // Options of the portable bitmap and TIFF writers, and `convert --all-images`,
 // which copies every image of a multi-image file into one TIFF file.
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
-
+#include "atomic_file.h"
 #include "cli_outputs.h"
 #include "formats/pnm.h"
 #include "formats/tiff.h"
@@ -33,43 +26,6 @@ class TPageWriter : public TFileFormatWriter {
   TFileFormatWriter& fMulti;
 };
 
-// A file written under a temporary name beside its target and moved over it
-// only when complete.
-class TTempFile {
- public:
-  explicit TTempFile(const std::string& target) : fTarget(target) {
-    const std::filesystem::path path(target);
-    const std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : ".";
-    std::string pattern = (dir / ("." + path.filename().string() + ".XXXXXX")).string();
-    const int fd = mkstemp(pattern.data());
-    if (fd < 0) throw EStreamError("Cannot create file \"" + target + "\". " + std::strerror(errno));
-    struct stat st;
-    mode_t mode;
-    if (stat(target.c_str(), &st) == 0) {
-      mode = st.st_mode & 07777;
-    } else {
-      mode = umask(0);
-      umask(mode);
-      mode = 0666 & ~mode;
-    }
-    fchmod(fd, mode);
-    close(fd);
-    fTemp = pattern;
-  }
-  ~TTempFile() {
-    if (!fTemp.empty()) std::remove(fTemp.c_str());
-  }
-  const std::string& Name() const { return fTemp; }
-  void Commit() {
-    if (std::rename(fTemp.c_str(), fTarget.c_str()) != 0)
-      throw EStreamError("Cannot create file \"" + fTarget + "\". " + std::strerror(errno));
-    fTemp.clear();
-  }
-
- private:
-  std::string fTarget, fTemp;
-};
-
 int WriteAllImages(TCliJob& job, const std::string& in, const std::string& out) {
   TFileFormatWriter* multi = FindWriter(LowerExtensionOf(out));
   if (!multi || !multi->MultiImage) throw TCliUsageError("--all-images: OUT must be a TIFF file (.tif, .tiff)");
@@ -80,9 +36,9 @@ int WriteAllImages(TCliJob& job, const std::string& in, const std::string& out) 
     info.ImageCount = 1;
   }
   TPageWriter pages(*multi);
-  TTempFile file(out);
+  TAtomicFile file(out);
   {
-    TFileStream stream(file.Name(), TFileMode::Create);
+    TFileStream stream(file.TempName(), TFileMode::Create);
     multi->BeginFile(stream);
     for (int i = 0; i < info.ImageCount; ++i) {
       TPixelGraphic page;
