@@ -6,7 +6,7 @@ VISTAMO_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 # Packages needed to build and run Vistamo.
 BUILD_PACKAGES=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config ccache
   libjpeg62-turbo-dev libpng-dev zlib1g-dev
   qt6-base-dev qt6-multimedia-dev libgl1-mesa-dev
   libsane-dev
