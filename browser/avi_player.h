@@ -22,6 +22,8 @@ class TAviPlayer : public QWidget {
   void Open(const QString& path);
   void Play();
   void Stop();
+  // Stops and lets go of the clip (another control takes the pane).
+  void Release();
   const QString& FileName() const { return fFileName; }
   // Invalid until the player has reported it.
   QSize FrameSize() const { return fFrameSize; }
@@ -38,6 +40,7 @@ class TAviPlayer : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  bool MakePlayer();
   void Fail(const QString& message);
   void TakeFrameSize(const QSize& size);
 

@@ -35,7 +35,7 @@ void ReadFileStat(TFileItem& item, int folderFd) {
   if (item.statKnown) return;
   item.statKnown = true;
   struct stat st {};
-  if (folderFd < 0 || ::fstatat(folderFd, QFile::encodeName(item.caption).constData(), &st, 0) != 0) return;
+  if (folderFd < 0 || ::fstatat(folderFd, EncodeFileName(item.caption).constData(), &st, 0) != 0) return;
   item.size = st.st_size;
   item.modified = st.st_mtim.tv_sec;
 }
@@ -70,7 +70,7 @@ QString ModifiedText(std::int64_t modified) {
 QString ItemText(const TFileItem& item, int column) {
   switch (column) {
     case 0:
-      return item.caption;
+      return DisplayFileName(item.caption);
     case 1:
       return SizeText(item.size);
     case 2:

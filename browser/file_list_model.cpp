@@ -8,6 +8,7 @@
 
 #include "browser/file_sort.h"
 #include "browser/list_drag.h"
+#include "platform/paths.h"
 
 TFileListModel::TFileListModel(QObject* parent)
     : QAbstractTableModel(parent), fNameCaption(QStringLiteral("Name (Images)")) {}
@@ -75,7 +76,7 @@ void TFileListModel::SetItems(std::vector<TFileItem> items, const QString& folde
   fFolder = folder;
   if (fFolderFd >= 0) ::close(fFolderFd);
   fFolderFd = folder.isEmpty() ? -1
-                               : ::open(QFile::encodeName(folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+                               : ::open(EncodeFileName(folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   endResetModel();
 }
 

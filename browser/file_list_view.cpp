@@ -1,6 +1,9 @@
 #include "browser/file_list_view.h"
 
+#include <QApplication>
+#include <QDateTime>
 #include <QHeaderView>
+#include <QStyle>
 #include <algorithm>
 
 #include "browser/file_list_model.h"
@@ -25,9 +28,23 @@ TFileListView::TFileListView(QWidget* parent) : QTreeView(parent), fModel(new TF
   setColumnWidth(0, 160);
   setColumnWidth(1, 60);
   setColumnWidth(2, 50);
-  setColumnWidth(3, 120);
+  setColumnWidth(3, ModifiedColumnWidth(fontMetrics()));
+  header()->setSortIndicatorShown(true);
+  header()->setSortIndicator(0, Qt::AscendingOrder);
   connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &TFileListView::ItemChanged);
   connect(selectionModel(), &QItemSelectionModel::currentChanged, this, &TFileListView::ItemChanged);
+}
+
+int TFileListView::ModifiedColumnWidth(const QFontMetrics& metrics) {
+  // Two-digit days, months and hours, late in the day (PM where the locale
+  // has it): the widest text a date can give.
+  const QDateTime widest(QDate(2000, 12, 28), QTime(23, 58, 58));
+  const int margin = 2 * QApplication::style()->pixelMetric(QStyle::PM_HeaderMargin) + 16;  // room for the sort arrow
+  return std::max(120, metrics.horizontalAdvance(ModifiedText(widest.toSecsSinceEpoch())) + margin);
+}
+
+void TFileListView::ShowSortIndicator(int column, bool ascending) {
+  header()->setSortIndicator(column, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
 }
 
 int TFileListView::Tag() const { return fModel->Tag(); }

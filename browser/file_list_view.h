@@ -3,6 +3,7 @@
 // (current) item, loading on the selection.
 #pragma once
 
+#include <QFontMetrics>
 #include <QTreeView>
 #include <vector>
 
@@ -38,6 +39,11 @@ class TFileListView : public QTreeView {
   int FocusedRow() const;  // -1 when no item has the focus
   // Gives `row` the focus and selects it, leaving other selected items as they are.
   void FocusAndSelect(int row);
+
+  // The header's arrow on the sorting column, pointing the sort's way.
+  void ShowSortIndicator(int column, bool ascending);
+  // Room for the "Modified" text of any date in the current locale.
+  static int ModifiedColumnWidth(const QFontMetrics& metrics);
 
   // Caption of column 0.
   void SetNameCaption(const QString& caption);

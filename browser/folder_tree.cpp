@@ -24,6 +24,10 @@ TFolderTree::TFolderTree(QWidget* parent) : QTreeView(parent) {
   setSelectionMode(QAbstractItemView::SingleSelection);
   setUniformRowHeights(true);
   AttachModel(NewFolderModel(this));
+  // A scroll by the user (bar dragged, arrows or track clicked) ends the
+  // following of the selection, as a click or the wheel does.
+  for (QScrollBar* bar : {verticalScrollBar(), horizontalScrollBar()})
+    connect(bar, &QAbstractSlider::actionTriggered, this, [this] { fKeepInView = false; });
   const QModelIndex home = fModel->index(QDir::homePath());
   if (home.isValid()) {
     for (QModelIndex i = home; i.isValid(); i = i.parent()) expand(i);

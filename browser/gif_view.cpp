@@ -1,18 +1,19 @@
 #include "browser/gif_view.h"
 
+#include <QFile>
 #include <QMovie>
 #include <stdexcept>
+
+#include "platform/paths.h"
 
 TGifView::TGifView(QWidget* parent) : QLabel(parent) { setScaledContents(true); }
 
 void TGifView::LoadFromFile(const QString& path) {
-  SetAnimate(false);
-  setMovie(nullptr);
-  delete fMovie;
-  fMovie = nullptr;
-  fSize = QSize();
-  fFrameCount = 0;
-  auto* movie = new QMovie(path, "gif", this);
+  Clear();
+  QFile* file = OpenRegularFile(path);
+  if (!file) throw std::runtime_error("Not a readable GIF file");
+  auto* movie = new QMovie(file, "gif", this);
+  file->setParent(movie);
   movie->setCacheMode(QMovie::CacheNone);
   if (!movie->isValid() || !movie->jumpToFrame(0) || movie->currentImage().isNull()) {
     delete movie;
@@ -33,6 +34,15 @@ void TGifView::SetAnimate(bool on) {
   } else if (fMovie->state() != QMovie::NotRunning) {
     fMovie->setPaused(true);
   }
+}
+
+void TGifView::Clear() {
+  SetAnimate(false);
+  setMovie(nullptr);
+  delete fMovie;
+  fMovie = nullptr;
+  fSize = QSize();
+  fFrameCount = 0;
 }
 
 QImage TGifView::CurrentImage() const { return fMovie ? fMovie->currentImage() : QImage(); }

@@ -14,6 +14,8 @@ class TGifView : public QLabel {
 
   // Reads the file; raises std::runtime_error when it is not a readable GIF.
   void LoadFromFile(const QString& path);
+  // Drops the movie and its frames.
+  void Clear();
   QSize PictureSize() const { return fSize; }
   bool HasSeveralFrames() const { return fFrameCount > 1; }
   bool Animate() const;

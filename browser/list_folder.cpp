@@ -10,6 +10,7 @@
 #include "browser/file_list_view.h"
 #include "browser/image_types.h"
 #include "platform/hour_glass.h"
+#include "platform/paths.h"
 #include "platform/status_panels.h"
 
 namespace {
@@ -44,7 +45,7 @@ std::vector<TFileItem> ReadFolderItems(const QString& folder, const QString& mas
   TDirHandle handle;
   // No folder is no folder: never the process's current one.
   if (folder.isEmpty()) Fail(folder, ENOENT);
-  const QByteArray path = QFile::encodeName(folder);
+  const QByteArray path = EncodeFileName(folder);
   const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) Fail(folder, errno);
   handle.dir = ::fdopendir(fd);
@@ -70,11 +71,11 @@ std::vector<TFileItem> ReadFolderItems(const QString& folder, const QString& mas
         continue;
       const std::size_t length = std::strlen(name);
       QString decoded;
-      if (decodeFirst) decoded = QFile::decodeName(QByteArray::fromRawData(name, qsizetype(length)));
+      if (decodeFirst) decoded = DecodeFileName(QByteArray::fromRawData(name, qsizetype(length)));
       std::size_t group = 0;
       while (group < patterns.size() && !patterns[group].Matches(name, length, decoded)) ++group;
       if (group == patterns.size()) continue;
-      if (!decodeFirst) decoded = QFile::decodeName(QByteArray::fromRawData(name, qsizetype(length)));
+      if (!decodeFirst) decoded = DecodeFileName(QByteArray::fromRawData(name, qsizetype(length)));
       if (entry->d_type == DT_REG) {
         // Size and time are read later, for the rows that need them.
         groups[group].push_back(TFileItem::MakeUnread(decoded));

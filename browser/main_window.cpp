@@ -31,6 +31,7 @@
 #include "browser/toolbar_icons.h"
 #include "platform/guard.h"
 #include "platform/led.h"
+#include "platform/menu_state.h"
 #include "platform/paths.h"
 #include "platform/settings_store.h"
 #include "platform/status_panels.h"
@@ -59,6 +60,8 @@ TForm1::TForm1(const QStringList& parameters, QWidget* parent) : QMainWindow(par
   Timer1 = new QTimer(this);
   connect(Timer1, &QTimer::timeout, this, [this] { RunIgnoringErrors([this] { Timer1Timer(); }); });
   ReadSettings();
+  FileMenuPopup();
+  PopupMenu1Popup();
   SetBrowserListFolderSource([] { return Form1 ? Form1->TreeFolder() : QString(); });
   // The window previews every key before the focused control.
   qApp->installEventFilter(this);
@@ -152,9 +155,9 @@ void TForm1::CreateActions() {
 void TForm1::CreateMenus() {
   QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
   file->addAction(Pending(new QAction(QStringLiteral("Move files..."), this)));
-  QMenu* editFile = file->addMenu(QStringLiteral("Edit File"));
-  editFile->addAction(Pending(new QAction(QStringLiteral("In Vistamo"), this)));
-  editFile->addAction(Pending(new QAction(QStringLiteral("In External Editor"), this)));
+  EditFile1 = file->addMenu(QStringLiteral("Edit File"));
+  EditFile1->addAction(Pending(new QAction(QStringLiteral("In Vistamo"), this)));
+  EditFile1->addAction(Pending(new QAction(QStringLiteral("In External Editor"), this)));
   file->addAction(Pending(new QAction(QStringLiteral("Rename File..."), this)));
   file->addAction(Pending(new QAction(QStringLiteral("Delete File"), this)));
   file->addAction(Pending(new QAction(QStringLiteral("File Attributes..."), this)));
@@ -169,6 +172,8 @@ void TForm1::CreateMenus() {
   file->addSeparator();
   QAction* quit = file->addAction(QStringLiteral("Quit"));
   connect(quit, &QAction::triggered, this, &QWidget::close);
+  FileMenu = file;
+  connect(file, &QMenu::aboutToShow, this, [this] { RunIgnoringErrors([this] { FileMenuPopup(); }); });
 
   QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
   edit->addAction(Pending(new QAction(QStringLiteral("Open Vistamo Editor"), this)));
@@ -342,6 +347,20 @@ void TForm1::ConnectPane() {
     BackgroundColorChanged = true;
   });
   connect(RightMain, &TImagePane::PaneResized, this, [this] { RunIgnoringErrors([this] { PaneResized(); }); });
+  // A click on a large picture shows its highlight and the lit LED before
+  // the decode holds the event loop.
+  connect(RightMain, &TImagePane::LoadStarting, this, [this] {
+    ALed1->repaint();
+    SLV1->viewport()->repaint();
+  });
+  // While a message box is up the slideshow waits; it goes on, a full
+  // interval later, once the box is closed.
+  connect(RightMain, &TImagePane::ErrorBoxShown, this, [this](bool up) {
+    if (up)
+      Timer1->stop();
+    else if (SlideshowRunning())
+      Timer1->start(Seconds->value() * 1000);
+  });
 }
 
 void TForm1::ReadSettings() {
@@ -467,6 +486,11 @@ void TForm1::ChoosePaneColor(const QColor& color) {
 }
 
 void TForm1::SetColorClick() { RightMain->ChooseBackgroundColor(); }
+
+void TForm1::FileMenuPopup() {
+  EditFile1->menuAction()->setEnabled(true);
+  DisableEmptySubmenus(FileMenu);
+}
 
 void TForm1::PaneResized() {
   if (SingleSelection()) RightMain->FitToPane();

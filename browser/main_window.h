@@ -100,6 +100,9 @@ class TForm1 : public QMainWindow {
   QAction* IncrementalRename1 = nullptr;
   QAction* ImageProperties1 = nullptr;
   QMenu* SetAsWallpaper1 = nullptr;
+  // main menu
+  QMenu* FileMenu = nullptr;
+  QMenu* EditFile1 = nullptr;
   QAction* RemoveWallpaper1 = nullptr;
   // tree menu
   QAction* AddFolder1 = nullptr;
@@ -115,6 +118,7 @@ class TForm1 : public QMainWindow {
   void ViewAllFilesClick();
   void TreeRefreshClick();
   void PopupMenu1Popup();
+  void FileMenuPopup();
   void NextImageButtonClick();
   void PreviousImageButtonClick();
   void VistamoBtnClick();

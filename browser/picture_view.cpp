@@ -1,36 +1,63 @@
 #include "browser/picture_view.h"
 
 #include <QFile>
+#include <QImageReader>
 #include <QPaintEvent>
 #include <QPainter>
+#include <memory>
 
-#include "view/graphic_draw.h"
+#include "engine/pixel_graphic.h"
+#include "platform/paths.h"
+#include "view/graphic_qimage.h"
+
+namespace {
+
+// The largest picture of an icon file (the deepest among equals), or null.
+QImage ReadLargestIcon(const QString& path) {
+  std::unique_ptr<QFile> file(OpenRegularFile(path));
+  if (!file) return {};
+  QImageReader reader(file.get(), "ico");
+  QImage best;
+  const int count = std::max(reader.imageCount(), 1);
+  for (int i = 0; i < count; ++i) {
+    if (i > 0 && !reader.jumpToImage(i)) break;
+    const QImage image = reader.read();
+    if (image.isNull()) continue;
+    const qint64 area = qint64(image.width()) * image.height();
+    const qint64 bestArea = best.isNull() ? -1 : qint64(best.width()) * best.height();
+    if (area > bestArea || (area == bestArea && image.depth() > best.depth())) best = image;
+  }
+  return best;
+}
+
+QImage ReadWithEngine(const QString& path) {
+  TPixelGraphic picture;
+  picture.ReadWarningAction = pgwaIgnore;
+  picture.LoadFromFile(EncodeFileName(path).toStdString());
+  return ToQImage(picture);
+}
+
+}  // namespace
 
 TPictureView::TPictureView(QWidget* parent) : QWidget(parent) {}
 
 void TPictureView::LoadFromFile(const QString& path) {
-  fPicture.reset();
-  update();
-  auto picture = std::make_unique<TPixelGraphic>();
-  picture->ReadWarningAction = pgwaIgnore;
-  picture->LoadFromFile(QFile::encodeName(path).toStdString());
+  Clear();
+  QImage picture;
+  if (FileTypeOf(path) == QLatin1String("ICO")) picture = ReadLargestIcon(path);
+  if (picture.isNull()) picture = ReadWithEngine(path);
   fPicture = std::move(picture);
+  update();
 }
 
 void TPictureView::Clear() {
-  fPicture.reset();
+  fPicture = QImage();
   update();
 }
 
-QSize TPictureView::PictureSize() const {
-  return fPicture && !fPicture->Empty() ? QSize(fPicture->Width(), fPicture->Height()) : QSize(0, 0);
-}
-
-void TPictureView::paintEvent(QPaintEvent* event) {
-  if (!fPicture) return;
+void TPictureView::paintEvent(QPaintEvent*) {
+  if (fPicture.isNull()) return;
   QPainter painter(this);
-  try {
-    Draw(painter, *fPicture, rect(), false, false, event->rect());
-  } catch (...) {
-  }
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  painter.drawImage(rect(), fPicture);
 }

@@ -1,28 +1,28 @@
-// The pane's plain picture control (WMF and ICO files): an engine image
+// The pane's plain picture control (WMF and ICO files): one picture
 // stretched to the control's size.
 #pragma once
 
+#include <QImage>
 #include <QWidget>
-#include <memory>
-
-#include "engine/pixel_graphic.h"
 
 class TPictureView : public QWidget {
   Q_OBJECT
  public:
   explicit TPictureView(QWidget* parent = nullptr);
 
-  // Reads the file through the engine; on failure the control is empty and
-  // the exception goes to the caller.
+  // Icons are read by the toolkit's icon reader, which also knows 24/32-bit
+  // and PNG-compressed icons, taking the largest picture of the file; what
+  // it cannot read, and every other type, goes to the engine's readers. On
+  // failure the control is empty and the exception goes to the caller.
   void LoadFromFile(const QString& path);
   void Clear();
   // The picture, null when empty.
-  TPixelGraphic* Picture() const { return fPicture.get(); }
-  QSize PictureSize() const;
+  const QImage& Picture() const { return fPicture; }
+  QSize PictureSize() const { return fPicture.isNull() ? QSize(0, 0) : fPicture.size(); }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  std::unique_ptr<TPixelGraphic> fPicture;
+  QImage fPicture;
 };

@@ -9,6 +9,7 @@
 #include <QScrollBar>
 
 #include "engine/pg_stream.h"
+#include "platform/paths.h"
 #include "view/graphic_draw.h"
 #include "view/paint_copy.h"
 #include "view/progress_clocks.h"
@@ -17,7 +18,7 @@
 
 namespace {
 
-std::string LocalPath(const QString& name) { return QFile::encodeName(name).toStdString(); }
+std::string LocalPath(const QString& name) { return EncodeFileName(name).toStdString(); }
 
 // The busy cursor for a scope, restored also when the scope ends by an exception.
 class TBusyCursor {

@@ -1,5 +1,6 @@
 // The browser driving its image pane: loads by full path from the list and
 // the command line, panel texts and LED, zoom commands, resizing, colour.
+#include <QMenu>
 #include <QSignalSpy>
 #include <QSplitter>
 #include <sys/stat.h>
@@ -12,6 +13,22 @@
 #include "platform/led.h"
 #include "platform/settings_store.h"
 #include "platform/status_panels.h"
+#include "view/pg_image.h"
+
+namespace {
+// Hands every event of the watched objects to a function.
+class TEventRecorder : public QObject {
+ public:
+  explicit TEventRecorder(std::function<void(QObject*, QEvent*)> record) : fRecord(std::move(record)) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    fRecord(watched, event);
+    return false;
+  }
+
+ private:
+  std::function<void(QObject*, QEvent*)> fRecord;
+};
+}  // namespace
 
 class TestBrowserPane : public QObject {
   Q_OBJECT
@@ -54,6 +71,62 @@ class TestBrowserPane : public QObject {
     QVERIFY(!w->ALed1->Lit());
     QVERIFY(w->RightMain->ShownControl()->isVisible());
     QCOMPARE(Shown(*w), QSize(40, 30));
+  }
+
+  // A click on an item paints its highlight and the lit LED before the
+  // picture is decoded (the decode holds the event loop).
+  void highlightAndLedPaintBeforeTheDecode() {
+    auto w = Browse();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QVERIFY(w->STV1->SelectFolder(fDir.path()));
+    QStringList events;
+    TEventRecorder recorder([&](QObject* o, QEvent* e) {
+      if (e->type() != QEvent::Paint) return;
+      if (o == w->ALed1 && w->ALed1->Lit()) events << QStringLiteral("lit LED painted");
+      if (o == w->SLV1->viewport() && w->SLV1->SelectedCount() == 1) events << QStringLiteral("highlight painted");
+    });
+    w->ALed1->installEventFilter(&recorder);
+    w->SLV1->viewport()->installEventFilter(&recorder);
+    connect(w->RightMain->PGImage1(), &TPGImage::OnPixelGraphicChange, &recorder,
+            [&] { events << QStringLiteral("decoded"); });
+    w->SLV1->FocusAndSelect(1);
+    QVERIFY(WaitForLoad(*w));
+    const qsizetype decoded = events.indexOf(QStringLiteral("decoded"));
+    QVERIFY2(decoded >= 0, qPrintable(events.join(", ")));
+    QVERIFY2(events.indexOf(QStringLiteral("lit LED painted")) >= 0 &&
+                 events.indexOf(QStringLiteral("lit LED painted")) < decoded,
+             qPrintable(events.join(", ")));
+    QVERIFY2(events.indexOf(QStringLiteral("highlight painted")) >= 0 &&
+                 events.indexOf(QStringLiteral("highlight painted")) < decoded,
+             qPrintable(events.join(", ")));
+  }
+
+  // After a failed load panel 3 names the failed file, without a size.
+  void failedLoadNamesTheFile() {
+    QFile bad(fDir.filePath("broken.png"));
+    QVERIFY(bad.open(QIODevice::WriteOnly));
+    bad.write("not a picture at all");
+    bad.close();
+    auto w = Browse();
+    w->LoadFile(fDir.filePath("a.bmp"));
+    QVERIFY(WaitForLoad(*w));
+    QCOMPARE(w->SB1->PanelText(3), QStringLiteral(" a.bmp  (40 x 30)"));
+    w->LoadFile(fDir.filePath("broken.png"));
+    QVERIFY(WaitForLoad(*w));
+    QCOMPARE(w->SB1->PanelText(3), QStringLiteral(" broken.png"));
+    QCOMPARE(w->SB1->PanelText(1), QStringLiteral("1K"));
+    QVERIFY(bad.remove());
+  }
+
+  // A submenu whose entries are all unavailable is unavailable itself.
+  void submenusWithoutEntriesAreDisabled() {
+    auto w = Browse();
+    QVERIFY(w->STV1->SelectFolder(fDir.path()));
+    w->SLV1->FocusAndSelect(0);
+    w->PopupMenu1Popup();
+    QVERIFY(!w->SetAsWallpaper1->menuAction()->isEnabled());
+    w->FileMenuPopup();
+    QVERIFY(!w->EditFile1->menuAction()->isEnabled());
   }
 
   void zoomCommands() {
@@ -110,12 +183,12 @@ class TestBrowserPane : public QObject {
   }
 
   // A FIFO named on the command line is never opened: the start does not
-  // block and the pane stays empty.
+  // block and the pane stays empty; panel 3 names the file it could not show.
   void fifoOnTheCommandLineDoesNotBlock() {
     auto w = Browse({fDir.filePath("pipe.bmp")});
     QVERIFY(WaitForLoad(*w));
     QCOMPARE(w->TreeFolder(), fDir.path());
-    QCOMPARE(w->SB1->PanelText(3), QString());
+    QCOMPARE(w->SB1->PanelText(3), QStringLiteral(" pipe.bmp"));
     QVERIFY(!w->RightMain->ShownControl()->isVisible());
     QVERIFY(!w->ALed1->Lit());
   }

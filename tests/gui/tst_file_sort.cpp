@@ -122,6 +122,10 @@ class TestFileSort : public QObject {
       QCOMPARE(w.SortColumn, step.sortColumn);
       QCOMPARE(w.SortAscending, step.ascending);
       QCOMPARE(Captions(w.SLV1), step.order);
+      // The header shows which column sorts and which way.
+      QVERIFY(w.SLV1->header()->isSortIndicatorShown());
+      QCOMPARE(w.SLV1->header()->sortIndicatorSection(), step.sortColumn);
+      QCOMPARE(w.SLV1->header()->sortIndicatorOrder(), step.ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
     }
   }
 

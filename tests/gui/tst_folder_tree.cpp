@@ -31,6 +31,26 @@ class TestFolderTree : public QObject {
     QVERIFY(tree.horizontalScrollBar()->value() > 0);
     QCOMPARE(tree.model()->data(tree.currentIndex()).toString(), QStringLiteral("level12"));
   }
+
+  // Folders keep arriving; once the user has scrolled with the scroll bar
+  // the tree no longer jumps back to the selected folder.
+  void userScrollEndsTheFollowing() {
+    QTemporaryDir dir;
+    for (int i = 0; i < 80; ++i) QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("f%1").arg(i, 2, 10, QLatin1Char('0'))));
+    TFolderTree tree;
+    tree.resize(150, 200);
+    tree.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tree));
+    QVERIFY(tree.SelectFolder(dir.filePath(QStringLiteral("f79"))));
+    QScrollBar* bar = tree.verticalScrollBar();
+    QTRY_VERIFY_WITH_TIMEOUT(bar->value() > 0 && tree.viewport()->rect().intersects(tree.visualRect(tree.currentIndex())),
+                             10000);
+    bar->triggerAction(QAbstractSlider::SliderToMinimum);  // as a drag of the bar to the top does
+    QCOMPARE(bar->value(), 0);
+    emit tree.model()->layoutChanged();  // another folder has been read
+    QTest::qWait(100);
+    QCOMPARE(bar->value(), 0);
+  }
 };
 
 VISTAMO_GUI_TEST_MAIN(TestFolderTree)

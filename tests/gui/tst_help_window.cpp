@@ -58,6 +58,20 @@ class TestHelpWindow : public QObject {
     QVERIFY(links >= pages.size());
   }
 
+  // The program's window in the screen's far corner: help opens over it
+  // but wholly on the screen.
+  void opensInsideTheScreen() {
+    TForm1 w;
+    const QRect area = w.screen()->availableGeometry();
+    w.resize(500, 400);
+    w.move(area.right() - 520, area.bottom() - 420);
+    w.show();
+    w.Help()->ShowContents();
+    const QRect help = w.Help()->geometry();
+    QVERIFY2(area.contains(help), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(help.x()).arg(help.y()).arg(help.width()).arg(help.height())));
+    QVERIFY(help.intersects(w.frameGeometry()));
+  }
+
   void unknownTopicShowsTheContents() { QCOMPARE(THelpWindow::TopicUrl(4711), THelpWindow::ContentsUrl()); }
 
   void menuAndF1OpenTheRightPage_data() {

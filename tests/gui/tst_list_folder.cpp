@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QLocale>
 #include <set>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include "browser/image_types.h"
 #include "browser/list_folder.h"
 #include "gui_test_main.h"
+#include "platform/paths.h"
 #include "platform/status_panels.h"
 
 namespace {
@@ -154,6 +156,51 @@ class TestListFolder : public QObject {
     us.replace(QChar(0x202F), QLatin1Char(' '));  // some locale data use a narrow space before PM
     QCOMPARE(us, QStringLiteral("1/2/24 3:04:05 PM"));
     QLocale::setDefault(saved);
+  }
+
+  // The column fits the date and the time of the locale, PM included.
+  void modifiedColumnFitsItsText_data() {
+    QTest::addColumn<QLocale>("locale");
+    QTest::newRow("C") << QLocale::c();
+    QTest::newRow("en_US") << QLocale(QLocale::English, QLocale::UnitedStates);
+    QTest::newRow("de_DE") << QLocale(QLocale::German, QLocale::Germany);
+  }
+  void modifiedColumnFitsItsText() {
+    QFETCH(QLocale, locale);
+    const QLocale saved;
+    QLocale::setDefault(locale);
+    TFileListView list;
+    const QFontMetrics metrics = list.fontMetrics();
+    const QString text = ModifiedText(QDateTime(QDate(2024, 11, 30), QTime(22, 59, 59)).toSecsSinceEpoch());
+    const int width = TFileListView::ModifiedColumnWidth(metrics);
+    QLocale::setDefault(saved);
+    QVERIFY2(width >= metrics.horizontalAdvance(text) + 12, qPrintable(text));
+  }
+
+  // A name that is not UTF-8 (written on a Latin-1 system) keeps its bytes:
+  // its size and date are read and it opens under its own name.
+  void nameThatIsNotUtf8KeepsItsBytes() {
+    const QByteArray bytes = QFile::encodeName(fDir.path()) + "/caf\xe9.jpg";
+    {
+      const int fd = ::open(bytes.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      QVERIFY(fd >= 0);
+      QCOMPARE(::write(fd, QByteArray(5000, 'x').constData(), 5000), 5000);
+      struct timespec times[2] = {{0, UTIME_OMIT}, {1700000000, 0}};
+      QCOMPARE(::futimens(fd, times), 0);
+      ::close(fd);
+    }
+    TFileListView list;
+    ListFolder(&list, fDir.path(), nullptr, ImageMaskFromFileTypes("1000000000"), false);
+    int row = -1;
+    for (int i = 0; i < list.Count(); ++i)
+      if (list.Text(i, 0) == QStringLiteral("caf\uFFFD.jpg")) row = i;
+    QVERIFY(row >= 0);
+    QCOMPARE(list.Text(row, 1), QStringLiteral("5"));
+    QCOMPARE(list.Item(row).modified, 1700000000);
+    const QString path = IncludeBackslash(fDir.path()) + list.Caption(row);
+    QCOMPARE(EncodeFileName(path), bytes);
+    QCOMPARE(RegularFileSize(path), 5000);
+    QVERIFY(::unlink(bytes.constData()) == 0);
   }
 
   void timeZoneFieldsAreLeftOut_data() {

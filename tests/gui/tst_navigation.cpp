@@ -1,6 +1,7 @@
 // Stepping through the list, the slideshow and the browser's keys.
 #include <QMenu>
 #include <QSpinBox>
+#include <QEventLoop>
 #include <QTimer>
 
 #include "browser/file_list_view.h"
@@ -52,22 +53,29 @@ class TestNavigation : public QObject {
 
   void stepsWrapAround_data() {
     QTest::addColumn<int>("focused");  // -1: no item has the focus
+    QTest::addColumn<bool>("selected");  // the focused item is selected too
     QTest::addColumn<bool>("next");
     QTest::addColumn<int>("expected");
-    QTest::newRow("next from none") << -1 << true << 0;
-    QTest::newRow("next") << 0 << true << 1;
-    QTest::newRow("next wraps") << 2 << true << 0;
-    QTest::newRow("previous from none") << -1 << false << 2;
-    QTest::newRow("previous") << 2 << false << 1;
-    QTest::newRow("previous wraps") << 0 << false << 2;
+    QTest::newRow("next from none") << -1 << false << true << 0;
+    QTest::newRow("next") << 0 << true << true << 1;
+    QTest::newRow("next wraps") << 2 << true << true << 0;
+    // Focusing the list makes its first row current without selecting it.
+    QTest::newRow("next from a focused list") << 0 << false << true << 0;
+    QTest::newRow("previous from none") << -1 << false << false << 2;
+    QTest::newRow("previous") << 2 << true << false << 1;
+    QTest::newRow("previous wraps") << 0 << true << false << 2;
+    QTest::newRow("previous from a focused list") << 0 << false << false << 2;
   }
   void stepsWrapAround() {
     QFETCH(int, focused);
+    QFETCH(bool, selected);
     QFETCH(bool, next);
     QFETCH(int, expected);
     auto w = Browse(fThree);
     QVERIFY(w);
-    if (focused >= 0) w->SLV1->FocusAndSelect(focused);
+    if (focused >= 0 && selected) w->SLV1->FocusAndSelect(focused);
+    if (focused >= 0 && !selected)
+      w->SLV1->selectionModel()->setCurrentIndex(w->SLV1->model()->index(focused, 0), QItemSelectionModel::NoUpdate);
     QSignalSpy loads(w.get(), &TForm1::FileLoadRequested);
     (next ? w->NextImageButton : w->PreviousImageButton)->trigger();
     QCOMPARE(w->SLV1->FocusedRow(), expected);
@@ -150,6 +158,42 @@ class TestNavigation : public QObject {
     w->VistamoBtn->trigger();
     QVERIFY(!w->Timer1->isActive());
     QVERIFY(w->BookmarksMenu->menuAction()->isEnabled());
+  }
+
+  // Files that fail to load: while a read-error box is up the slideshow
+  // waits (no second box piles on the first), and each file reports once.
+  void slideshowWaitsWhileAReadErrorIsShown() {
+    QTemporaryDir bad;
+    for (const char* name : {"a.ico", "b.ico"}) {
+      QFile f(bad.filePath(QString::fromLatin1(name)));
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write("this is no icon at all");
+    }
+    auto w = Browse(bad);
+    QVERIFY(w);
+    w->Seconds->setValue(1);
+    int open = 0, most = 0, boxes = 0, ticksWhileUp = 0;
+    const TMessageSink previous = SetMessageSink([&](TMessageKind, const QString& text) {
+      QCOMPARE(text, QStringLiteral("Error reading image file"));
+      ++boxes;
+      most = std::max(most, ++open);
+      // A modal box: the event loop goes on for 1.5 s while it is up.
+      QMetaObject::Connection tick = connect(w->Timer1, &QTimer::timeout, [&] { ++ticksWhileUp; });
+      QEventLoop loop;
+      QTimer::singleShot(1500, &loop, &QEventLoop::quit);
+      loop.exec();
+      disconnect(tick);
+      --open;
+    });
+    w->VistamoBtn->trigger();
+    QTest::qWait(6000);
+    SetMessageSink(previous);
+    QCOMPARE(most, 1);
+    QCOMPARE(ticksWhileUp, 0);
+    QCOMPARE(boxes, 2);  // a.ico and b.ico once each, though the show went round
+    QVERIFY(w->Timer1->isActive());
+    w->VistamoBtn->trigger();
+    QVERIFY(!w->Timer1->isActive());
   }
 
   void slideshowNeedsFiles() {

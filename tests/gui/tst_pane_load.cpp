@@ -10,6 +10,7 @@
 #include "browser/gif_view.h"
 #include "browser/image_pane.h"
 #include "browser/picture_view.h"
+#include "avi_fixture.h"
 #include "gui_test_main.h"
 #include "platform/clipboard_glue.h"
 #include "platform/message_box.h"
@@ -271,6 +272,79 @@ class TestPaneLoad : public QObject {
     Load(pane, MakeBmp(QStringLiteral("after.bmp"), 10, 10));
     QVERIFY(pane.AVIPlay1()->isHidden());
     QCOMPARE(enabled.last().at(0).toBool(), true);
+  }
+
+  // An ordinary clip plays: its frame size arrives, the player shows it at
+  // that size and panel 3 carries it.
+  void clipPlaysAtItsFrameSize() {
+    TImagePane pane;
+    pane.resize(300, 300);
+    QSignalSpy picture(&pane, &TImagePane::PictureTextChanged);
+    const QString path = Path(QStringLiteral("clip.avi"));
+    QVERIFY(vt_gui::WriteAviClip(path, 64, 48, 10));
+    Load(pane, path);
+    QVERIFY(pane.AVIPlay1());
+    QTRY_VERIFY_WITH_TIMEOUT(pane.AVIPlay1()->FrameSize().isValid() || pane.AVIPlay1()->HasFailed(), 20000);
+    QVERIFY2(!pane.AVIPlay1()->HasFailed(), qPrintable(pane.AVIPlay1()->MessageText()));
+    QCOMPARE(pane.AVIPlay1()->FrameSize(), QSize(64, 48));
+    QCOMPARE(pane.AVIPlay1()->geometry(), QRect(4, 4, 64, 48));
+    QCOMPARE(picture.last().at(0).toString(), QStringLiteral(" clip.avi  (64 x 48)"));
+    QVERIFY(!pane.AVIPlay1()->isHidden());
+    Load(pane, MakeBmp(QStringLiteral("after-clip.bmp"), 10, 10));
+    QVERIFY(pane.AVIPlay1()->isHidden());
+    QVERIFY(pane.AVIPlay1()->FileName().isEmpty());  // the clip is let go
+  }
+
+  // A control that hands the pane to another lets go of its picture.
+  void hiddenControlsReleaseTheirPictures() {
+    TImagePane pane;
+    pane.resize(600, 500);
+    Load(pane, MakeBmp(QStringLiteral("big.bmp"), 400, 300));
+    QVERIFY(!pane.PGImage1()->IsEmpty());
+    QFile f(Path(QStringLiteral("after.gif")));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(reinterpret_cast<const char*>(kTwoFrameGif), sizeof kTwoFrameGif);
+    f.close();
+    Load(pane, f.fileName());
+    QVERIFY(pane.PGImage1()->IsEmpty());
+    QImage icon(16, 16, QImage::Format_ARGB32);
+    icon.fill(qRgba(0, 128, 255, 255));
+    QVERIFY(icon.save(Path(QStringLiteral("after.ico")), "ICO"));
+    Load(pane, Path(QStringLiteral("after.ico")));
+    QVERIFY(pane.GIFImage1()->CurrentImage().isNull());
+    Load(pane, MakeBmp(QStringLiteral("after-icon.bmp"), 10, 10));
+    QVERIFY(pane.Image1()->Picture().isNull());
+  }
+
+  // Icons with 32-bit pixels and PNG-compressed icons are shown, the largest
+  // picture of the file.
+  void modernIconsAreShown() {
+    TImagePane pane;
+    pane.resize(600, 500);
+    QImage icon(48, 32, QImage::Format_ARGB32);
+    icon.fill(qRgba(200, 30, 40, 255));
+    QVERIFY(icon.save(Path(QStringLiteral("modern.ico")), "ICO"));
+    Load(pane, Path(QStringLiteral("modern.ico")));
+    QVERIFY(fMessages.isEmpty());
+    QCOMPARE(pane.ShownControl(), static_cast<QWidget*>(pane.Image1()));
+    QCOMPARE(pane.NaturalSize(), QSize(48, 32));
+    QCOMPARE(pane.Image1()->geometry(), QRect(4, 4, 48, 32));
+    QCOMPARE(QColor(pane.Image1()->Picture().pixel(10, 10)), QColor(200, 30, 40));
+  }
+
+  // A file whose name is not UTF-8 opens under its own bytes.
+  void nameThatIsNotUtf8Opens() {
+    TImagePane pane;
+    pane.resize(600, 500);
+    const QString made = MakeBmp(QStringLiteral("latin.bmp"), 12, 6);
+    const QByteArray bytes = QFile::encodeName(fDir.path()) + "/caf\xe9.bmp";
+    QCOMPARE(::rename(QFile::encodeName(made).constData(), bytes.constData()), 0);
+    QSignalSpy size(&pane, &TImagePane::FileSizeTextChanged);
+    QSignalSpy picture(&pane, &TImagePane::PictureTextChanged);
+    Load(pane, DecodeFileName(bytes));
+    QCOMPARE(pane.NaturalSize(), QSize(12, 6));
+    QCOMPARE(size.last().at(0).toString(), QStringLiteral("1K"));
+    QCOMPARE(picture.last().at(0).toString(), QStringLiteral(" caf\uFFFD.bmp  (12 x 6)"));
   }
 
   void copyPutsTheShownPictureOnTheClipboard() {

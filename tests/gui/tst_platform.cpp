@@ -2,12 +2,17 @@
 // busy cursor, the LED and status panels, and failures in event handlers.
 #include <QClipboard>
 #include <QLabel>
+#include <QMenu>
 #include <QMimeData>
 #include <QProgressBar>
 #include <thread>
 
 #include "gui_test_main.h"
 #include "platform/clipboard_glue.h"
+#include "platform/media_backend.h"
+#include "platform/menu_state.h"
+#include "platform/paths.h"
+#include "platform/window_place.h"
 #include "platform/guard.h"
 #include "platform/hour_glass.h"
 #include "platform/led.h"
@@ -72,6 +77,91 @@ class TThrowingObject : public QObject {
 class TestPlatform : public QObject {
   Q_OBJECT
  private slots:
+  // Any bytes make a name that comes back byte for byte; valid UTF-8 reads
+  // as the text it is, other bytes show as replacement characters.
+  void fileNamesRoundTripTheirBytes_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("ascii") << QByteArray("/tmp/a.jpg") << QStringLiteral("/tmp/a.jpg");
+    QTest::newRow("utf-8") << QByteArray("/tmp/caf\xc3\xa9.jpg") << QStringLiteral("/tmp/caf\u00e9.jpg");
+    QTest::newRow("latin-1") << QByteArray("/tmp/caf\xe9.jpg") << QStringLiteral("/tmp/caf\uFFFD.jpg");
+    QTest::newRow("cut sequence") << QByteArray("\xe2\x82") << QStringLiteral("\uFFFD\uFFFD");
+    QTest::newRow("overlong slash") << QByteArray("\xc0\xaf") << QStringLiteral("\uFFFD\uFFFD");
+    QTest::newRow("encoded surrogate") << QByteArray("\xed\xb3\xa9") << QStringLiteral("\uFFFD\uFFFD\uFFFD");
+    QTest::newRow("emoji") << QByteArray("\xf0\x9f\x98\x80.png") << QString::fromUtf8("\xf0\x9f\x98\x80.png");
+    QTest::newRow("all high bytes") << QByteArray("\x80\xff") << QStringLiteral("\uFFFD\uFFFD");
+  }
+  void fileNamesRoundTripTheirBytes() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, shown);
+    const QString name = DecodeFileName(bytes);
+    QCOMPARE(EncodeFileName(name), bytes);
+    QCOMPARE(DisplayFileName(name), shown);
+  }
+
+  void windowsStayInsideTheArea_data() {
+    QTest::addColumn<QRect>("window");
+    QTest::addColumn<QRect>("area");
+    QTest::addColumn<QRect>("placed");
+    const QRect screen(0, 0, 1024, 768);
+    QTest::newRow("inside stays") << QRect(100, 100, 640, 560) << screen << QRect(100, 100, 640, 560);
+    QTest::newRow("off the right and bottom") << QRect(900, 700, 640, 560) << screen << QRect(384, 208, 640, 560);
+    QTest::newRow("off the left and top") << QRect(-50, -20, 640, 560) << screen << QRect(0, 0, 640, 560);
+    QTest::newRow("larger than the area") << QRect(10, 10, 1200, 900) << screen << screen;
+    QTest::newRow("area with an offset") << QRect(0, 0, 100, 100) << QRect(1024, 30, 800, 600)
+                                         << QRect(1024, 30, 100, 100);
+    QTest::newRow("no area") << QRect(-5, -5, 10, 10) << QRect() << QRect(-5, -5, 10, 10);
+  }
+  void windowsStayInsideTheArea() {
+    QFETCH(QRect, window);
+    QFETCH(QRect, area);
+    QFETCH(QRect, placed);
+    QCOMPARE(KeepInside(window, area), placed);
+  }
+
+  void submenusWithoutEnabledEntriesAreDisabled() {
+    QMenu menu;
+    QMenu* none = menu.addMenu(QStringLiteral("none"));
+    none->addAction(QStringLiteral("a"))->setEnabled(false);
+    none->addSeparator();
+    none->addAction(QStringLiteral("b"))->setEnabled(false);
+    QMenu* some = menu.addMenu(QStringLiteral("some"));
+    some->addAction(QStringLiteral("a"))->setEnabled(false);
+    some->addAction(QStringLiteral("b"));
+    QMenu* outer = menu.addMenu(QStringLiteral("outer"));
+    outer->addMenu(QStringLiteral("empty inner"));
+    DisableEmptySubmenus(&menu);
+    QVERIFY(!none->menuAction()->isEnabled());
+    QVERIFY(some->menuAction()->isEnabled());
+    QVERIFY(!outer->menuAction()->isEnabled());  // its only entry is a submenu with nothing in it
+  }
+
+  // Without GStreamer's elements no player may be made (the toolkit's player
+  // crashes while being constructed); FFmpeg takes over where installed.
+  void mediaBackendChoice_data() {
+    QTest::addColumn<QString>("requested");
+    QTest::addColumn<bool>("gstreamerWorks");
+    QTest::addColumn<bool>("ffmpegInstalled");
+    QTest::addColumn<int>("backend");
+    const int none = int(TMediaBackend::None), gst = int(TMediaBackend::GStreamer),
+              ffmpeg = int(TMediaBackend::FFmpeg), other = int(TMediaBackend::Other);
+    QTest::newRow("default, all there") << QString() << true << true << gst;
+    QTest::newRow("default, plugins missing") << QString() << false << true << ffmpeg;
+    QTest::newRow("default, nothing works") << QString() << false << false << none;
+    QTest::newRow("gstreamer asked, plugins missing") << QStringLiteral("gstreamer") << false << true << none;
+    QTest::newRow("gstreamer asked, works") << QStringLiteral("gstreamer") << true << false << gst;
+    QTest::newRow("ffmpeg asked") << QStringLiteral("ffmpeg") << true << true << ffmpeg;
+    QTest::newRow("ffmpeg asked, missing") << QStringLiteral("ffmpeg") << true << false << none;
+    QTest::newRow("another asked") << QStringLiteral("android") << false << false << other;
+  }
+  void mediaBackendChoice() {
+    QFETCH(QString, requested);
+    QFETCH(bool, gstreamerWorks);
+    QFETCH(bool, ffmpegInstalled);
+    QFETCH(int, backend);
+    QCOMPARE(int(ChooseMediaBackend(requested, gstreamerWorks, ffmpegInstalled)), backend);
+  }
+
   // Each depth reads to the same pixels: rows bottom-up, padded to 4 bytes.
   void packedDibToImage_data() {
     QTest::addColumn<QByteArray>("dib");

@@ -278,7 +278,7 @@ class TestStartup : public QObject {
     QCOMPARE(columns, (QStringList{"Name (Images)", "Size (KB)", "Type", "Modified"}));
     QCOMPARE(w.SLV1->columnWidth(0), 160);
     QCOMPARE(w.SLV1->columnWidth(1), 60);
-    QCOMPARE(w.SLV1->columnWidth(3), 120);
+    QVERIFY(w.SLV1->columnWidth(3) >= 120);  // wider where the locale's date and time need it
     for (int c = 1; c < 4; ++c)
       QCOMPARE(w.SLV1->model()->headerData(c, Qt::Horizontal, Qt::TextAlignmentRole).toInt() & Qt::AlignHorizontal_Mask,
                int(Qt::AlignRight));
@@ -299,17 +299,19 @@ class TestStartup : public QObject {
   void listMenuFollowsTheSelection() {
     TForm1 w({fPictures.filePath("one.jpg")});
     w.show();
+    // With an entry of its own available, "Set As Wallpaper" needs one item.
+    w.SetAsWallpaper1->actions().front()->setEnabled(true);
     w.PopupMenu1Popup();
     QVERIFY(w.RefreshList1->isEnabled());
     QVERIFY(w.ViewAllFiles1->isEnabled());
     QVERIFY(w.ZoomOut1->isEnabled());
-    QVERIFY(!w.SetAsWallpaper1->isEnabled());
+    QVERIFY(!w.SetAsWallpaper1->menuAction()->isEnabled());
     w.SLV1->FocusAndSelect(0);
     w.PopupMenu1Popup();
-    QVERIFY(w.SetAsWallpaper1->isEnabled());
+    QVERIFY(w.SetAsWallpaper1->menuAction()->isEnabled());
     w.SLV1->SetSelected(1, true);
     w.PopupMenu1Popup();
-    QVERIFY(!w.SetAsWallpaper1->isEnabled());
+    QVERIFY(!w.SetAsWallpaper1->menuAction()->isEnabled());
   }
 };
 
