@@ -10,6 +10,7 @@
 #include "browser/help_window.h"
 #include "browser/main_window.h"
 #include "gui_test_main.h"
+#include "platform/window_place.h"
 
 namespace {
 
@@ -68,8 +69,12 @@ class TestHelpWindow : public QObject {
     w.show();
     w.Help()->ShowContents();
     const QRect help = w.Help()->geometry();
-    QVERIFY2(area.contains(help), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(help.x()).arg(help.y()).arg(help.width()).arg(help.height())));
-    QVERIFY(help.intersects(w.frameGeometry()));
+    QVERIFY(area.contains(help));
+    // As near the middle of the program's window as the screen allows.
+    QRect centred(QPoint(0, 0), help.size());
+    centred.moveCenter(w.frameGeometry().center());
+    QCOMPARE(help, KeepInside(centred, area));
+    QVERIFY(help != centred);  // the screen's edge did move it
   }
 
   void unknownTopicShowsTheContents() { QCOMPARE(THelpWindow::TopicUrl(4711), THelpWindow::ContentsUrl()); }
