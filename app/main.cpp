@@ -2,6 +2,7 @@
 #include <QPointer>
 #include <QStringList>
 
+#include "app/program_windows.h"
 #include "browser/main_window.h"
 #include "browser/splash_form.h"
 #include "platform/paths.h"
@@ -24,7 +25,8 @@ int main(int argc, char** argv) {
   // The arguments' own bytes: a file name need not be valid UTF-8.
   QStringList parameters;
   for (int i = 1; i < argc; ++i) parameters << DecodeFileName(QByteArray(argv[i]));
-  TForm1 mainWindow(parameters);
+  TProgramWindows windows(parameters);
+  TForm1& mainWindow = windows.Browser();
   QObject::connect(&mainWindow, &TForm1::Closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
   mainWindow.show();
   if (splash) splash->raise();

@@ -6,10 +6,10 @@
 #include <QResizeEvent>
 #include <stdexcept>
 
-#include "browser/avi_player.h"
-#include "browser/gif_view.h"
+#include "platform/avi_player.h"
+#include "platform/gif_view.h"
 #include "browser/load_file.h"
-#include "browser/picture_view.h"
+#include "platform/picture_view.h"
 #include "platform/clipboard_glue.h"
 #include "platform/guard.h"
 #include "platform/message_box.h"

@@ -3,9 +3,9 @@
 #include <QFileInfo>
 #include <QMenu>
 
-#include "browser/file_list_view.h"
-#include "browser/folder_tree.h"
-#include "browser/list_folder.h"
+#include "files/file_list_view.h"
+#include "files/folder_tree.h"
+#include "files/list_folder.h"
 #include "browser/main_window.h"
 #include "platform/guard.h"
 #include "platform/hour_glass.h"

@@ -6,7 +6,7 @@
 #include <QSpinBox>
 #include <QTimer>
 
-#include "browser/file_list_view.h"
+#include "files/file_list_view.h"
 #include "browser/image_pane.h"
 #include "browser/main_window.h"
 #include "browser/help_window.h"

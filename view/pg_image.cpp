@@ -9,6 +9,7 @@
 #include <QScrollBar>
 
 #include "engine/pg_stream.h"
+#include "platform/hour_glass.h"
 #include "platform/paths.h"
 #include "view/graphic_draw.h"
 #include "view/paint_copy.h"
@@ -19,22 +20,6 @@
 namespace {
 
 std::string LocalPath(const QString& name) { return EncodeFileName(name).toStdString(); }
-
-// The busy cursor for a scope, restored also when the scope ends by an exception.
-class TBusyCursor {
- public:
-  explicit TBusyCursor(bool show) : fShown(show) {
-    if (fShown) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-  }
-  ~TBusyCursor() {
-    if (fShown) QGuiApplication::restoreOverrideCursor();
-  }
-  TBusyCursor(const TBusyCursor&) = delete;
-  TBusyCursor& operator=(const TBusyCursor&) = delete;
-
- private:
-  bool fShown;
-};
 
 bool Odd(int n) { return (n % 2) != 0; }
 
@@ -97,7 +82,7 @@ void TPGImage::TakeHeld(std::shared_ptr<TPixelGraphic> graphic) {
 
 void TPGImage::LoadFromFile(const QString& fileName) {
   fFileName.clear();
-  TBusyCursor busy(fShowHourGlass);
+  THourGlass busy(fShowHourGlass);
   ReleaseHeld();
   try {
     if (!QFileInfo(fileName).fileName().isEmpty()) {
