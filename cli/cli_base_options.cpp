@@ -1,6 +1,7 @@
 // The options every command shares and the basic conversion options.
 #include <cstdio>
 
+#include "cli_image.h"
 #include "cli_options.h"
 #include "formats/tiff.h"
 
@@ -13,11 +14,7 @@ void Resize(TCliJob& job, TPixelGraphic& image, int width, int height) {
   resized.StretchMode = job.stretchMode;
   resized.SetSize(width, height, cr24Bit);
   resized.CopyFrom(image);
-  const TPGWarningAction readAction = image.ReadWarningAction;
-  const TPGWarningAction saveAction = image.SaveColorResWarningAction;
-  image.Assign(&resized);
-  image.ReadWarningAction = readAction;
-  image.SaveColorResWarningAction = saveAction;
+  ReplaceImage(image, resized);
 }
 
 const TCliOptionRegistration kBaseOptions({
@@ -45,10 +42,12 @@ const TCliOptionRegistration kBaseOptions({
        job.image.SaveColorResWarningAction =
            ParseCliChoice("--colors", arg, {"ignore", "raise"}) == 0 ? pgwaIgnore : pgwaRaise;
      }},
-    {"--read-warnings", "ignore|raise", "recoverable damage in IN: go on (default) or fail", kCmdConvert,
+    {"--read-warnings", "warn|ignore|raise",
+     "recoverable damage in IN: say so on stderr and go on, exit status 3 (default); go on quietly; or fail",
+     kCmdConvert,
      [](TCliJob& job, const std::string& arg) {
-       job.image.ReadWarningAction =
-           ParseCliChoice("--read-warnings", arg, {"ignore", "raise"}) == 0 ? pgwaIgnore : pgwaRaise;
+       const TPGWarningAction actions[] = {pgwaOKBox, pgwaIgnore, pgwaRaise};
+       job.image.ReadWarningAction = actions[ParseCliChoice("--read-warnings", arg, {"warn", "ignore", "raise"})];
      }},
     {"--no-gamma-correction", "", "keep pixel values as stored, whatever gamma the file gives", kCmdConvert,
      [](TCliJob&, const std::string&) { GammaCorrection = false; }},

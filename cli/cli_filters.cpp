@@ -6,6 +6,7 @@
 #include <random>
 #include <stdexcept>
 
+#include "cli_image.h"
 #include "cli_options.h"
 #include "effects/effects.h"
 #include "filters/conv_filter.h"
@@ -105,15 +106,6 @@ TEffectRandom& CliRandom() {
   return random;
 }
 
-// The image becomes `result`, keeping what the command line set for saving.
-void Replace(TPixelGraphic& image, TPixelGraphic& result) {
-  const TPGWarningAction readAction = image.ReadWarningAction;
-  const TPGWarningAction saveAction = image.SaveColorResWarningAction;
-  image.Assign(&result);
-  image.ReadWarningAction = readAction;
-  image.SaveColorResWarningAction = saveAction;
-}
-
 // Point filters change the image in place.
 template <class Filter>
 TCliStep InPlace(std::shared_ptr<Filter> filter) {
@@ -125,7 +117,7 @@ TCliStep IntoNew(std::shared_ptr<TConvFilter> filter) {
   return [filter](TCliJob&, TPixelGraphic& image) {
     TPixelGraphic result;
     result.ApplyFilter(*filter, image);
-    Replace(image, result);
+    ReplaceImage(image, result);
   };
 }
 
@@ -181,7 +173,7 @@ TCliStep GeometryStep(const TFilterArg& f) {
       TPixelGraphic result;
       result.SetSize(image.Width(), image.Height(), cr24Bit);
       result.Rotate(resize, image, angle);
-      Replace(image, result);
+      ReplaceImage(image, result);
     };
   }
   if (f.name == "mirror-h" || f.name == "mirror-v") {
@@ -209,7 +201,7 @@ TCliStep GeometryStep(const TFilterArg& f) {
     TPixelGraphic result;
     result.SetSize(image.Width(), image.Height(), cr24Bit);
     result.Border(ellipse, width, image, colour);
-    Replace(image, result);
+    ReplaceImage(image, result);
   };
 }
 
@@ -263,7 +255,7 @@ TCliStep EffectStep(const TFilterArg& f) {
     return [c](TCliJob&, TPixelGraphic& image) {
       TPixelGraphic result;
       ApplyRadialAdjustment(image, result, c[0], c[1], c[2], c[3]);
-      Replace(image, result);
+      ReplaceImage(image, result);
     };
   }
   ExpectValues(f, 0, 0, "no values");
@@ -273,7 +265,7 @@ TCliStep EffectStep(const TFilterArg& f) {
   return [make](TCliJob&, TPixelGraphic& image) {
     TPixelGraphic result;
     make(image, result);
-    Replace(image, result);
+    ReplaceImage(image, result);
   };
 }
 

@@ -1,11 +1,15 @@
 // GIF output of `convert`, made the way the converter window makes it: an
 // 8-bit copy with an optimised palette of 236 colours plus the 16 system
-// colours, dithered, handed to the GIF writer.
+// colours, dithered, handed to the GIF writer. A transparent colour is
+// matched in the picture before the reduction (see cli_gif_transparency.h).
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
-#include <iostream>
+#include <stdexcept>
 
+#include "cli_gif_transparency.h"
 #include "cli_outputs.h"
+#include "cli_report.h"
 #include "formats/gif_writer.h"
 
 namespace {
@@ -29,6 +33,12 @@ TRGB ParseColour(const std::string& option, const std::string& text) {
   return RGBOf((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
 }
 
+std::string HexColour(TRGB c) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%02x%02x%02x", RedOf(c), GreenOf(c), BlueOf(c));
+  return text;
+}
+
 int WriteGifOutput(TCliJob& job, const std::string& outFile) {
   TPixelGraphic& source = job.image;
   TPixelGraphic reduced;
@@ -37,19 +47,22 @@ int WriteGifOutput(TCliJob& job, const std::string& outFile) {
   reduced.Dither = true;
   reduced.SetRGBWeighting(true);
   reduced.CopyFrom(source);
-  const TBitmap24 bitmap = AssignToBitmap(reduced);
+  TBitmap24 bitmap = AssignToBitmap(reduced);
   const TGifOutputSettings& s = Settings();
+  TRGB transparentColor = s.transparentColor;
+  if (s.transparent && !KeyTransparentColour(source, bitmap, s.transparentColor, transparentColor))
+    throw std::runtime_error("--transparent: the colour " + HexColour(s.transparentColor) +
+                             " does not occur in the picture");
   std::string detail;
   bool written = false;
   try {
-    written = WriteBitmapAsGIF(outFile, bitmap, s.interlaced, s.transparentColor, s.transparent);
+    written = WriteBitmapAsGIF(outFile, bitmap, s.interlaced, transparentColor, s.transparent);
   } catch (const EPixelGraphic& e) {
-    detail = e.what();
+    detail = CliFailureText(e);
   }
   if (written) return 0;
-  std::cerr << "Error exporting GIF  (code " << GIFWriteStatus << ")\n";
-  if (!detail.empty()) std::cerr << detail << "\n";
-  return 1;
+  throw std::runtime_error("Error exporting GIF  (code " + std::to_string(GIFWriteStatus) + ")" +
+                           (detail.empty() ? "" : ": " + detail));
 }
 
 const TCliOutputRegistration kGifOutput("gif", WriteGifOutput);
@@ -57,7 +70,7 @@ const TCliOutputRegistration kGifOutput("gif", WriteGifOutput);
 const TCliOptionRegistration kGifOptions({
     {"--interlaced", "", "write an interlaced GIF", kCmdConvert,
      [](TCliJob&, const std::string&) { Settings().interlaced = true; }},
-    {"--transparent", "RRGGBB", "make this colour transparent in a GIF", kCmdConvert,
+    {"--transparent", "RRGGBB", "make the pixels of this colour transparent in a GIF", kCmdConvert,
      [](TCliJob&, const std::string& arg) {
        Settings().transparentColor = ParseColour("--transparent", arg);
        Settings().transparent = true;

@@ -15,8 +15,10 @@ std::map<std::string, TCliOption>& Table() {
 }  // namespace
 
 TCliJob::TCliJob() {
-  // A batch tool: no warning boxes unless asked to refuse.
-  image.ReadWarningAction = pgwaIgnore;
+  // A batch tool: damage met while reading is said on standard error (the
+  // warning "box" of a command line) and the run goes on; colour changes on
+  // saving are quiet unless asked to refuse.
+  image.ReadWarningAction = pgwaOKBox;
   image.SaveColorResWarningAction = pgwaIgnore;
 }
 
@@ -105,6 +107,7 @@ std::string CliUsage() {
   }
   text +=
       "\n"
-      "Exit status: 0 success, 1 a file could not be read or written, 2 bad usage.\n";
+      "Exit status: 0 success, 1 a file could not be read or written, 2 bad usage,\n"
+      "3 converted, but IN was damaged (see --read-warnings).\n";
   return text;
 }

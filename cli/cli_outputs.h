@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "cli_options.h"
 
@@ -19,3 +20,11 @@ class TCliOutputRegistration {
 
 // The handler for the extension of `fileName` (any case), or none.
 const TCliOutputHandler* FindCliOutput(const std::string& fileName);
+// The handler for `extension` (lower case, no dot), or none.
+const TCliOutputHandler* FindCliOutputForExtension(const std::string& extension);
+
+// Every extension `convert` writes: the engine's writers and the handlers, sorted.
+std::vector<std::string> CliWritableExtensions();
+// Raises TCliFileError for `file` when nothing writes `extension`, listing
+// what can be written.
+void RequireCliWritable(const std::string& file, const std::string& extension);

@@ -3,6 +3,7 @@
 
 #include "atomic_file.h"
 #include "cli_outputs.h"
+#include "cli_report.h"
 #include "formats/pnm.h"
 #include "formats/tiff.h"
 
@@ -26,13 +27,23 @@ class TPageWriter : public TFileFormatWriter {
   TFileFormatWriter& fMulti;
 };
 
+// A failure while reading the pages is IN's.
+template <class Read>
+void ReadPages(const std::string& in, Read&& read) {
+  try {
+    read();
+  } catch (const EPixelGraphic& e) {
+    throw TCliFileError(in, CliFailureText(e));
+  }
+}
+
 int WriteAllImages(TCliJob& job, const std::string& in, const std::string& out) {
   TFileFormatWriter* multi = FindWriter(LowerExtensionOf(out));
   if (!multi || !multi->MultiImage) throw TCliUsageError("--all-images: OUT must be a TIFF file (.tif, .tiff)");
   TFileInfo info;
   std::string format;
   if (!GetFileInfoByName(in, 0, info, format)) {
-    job.image.LoadFromFile(in);  // raises the reason
+    ReadPages(in, [&] { job.image.LoadFromFile(in); });  // raises the reason
     info.ImageCount = 1;
   }
   TPageWriter pages(*multi);
@@ -44,8 +55,10 @@ int WriteAllImages(TCliJob& job, const std::string& in, const std::string& out) 
       TPixelGraphic page;
       page.ReadWarningAction = job.image.ReadWarningAction;
       page.SaveColorResWarningAction = job.image.SaveColorResWarningAction;
-      page.LoadFromFileIndexed(in, i);
-      for (auto& step : job.steps) step(job, page);
+      ReadPages(in, [&] {
+        page.LoadFromFileIndexed(in, i);
+        for (auto& step : job.steps) step(job, page);
+      });
       SaveWithWriter(page, stream, pages);
     }
     multi->EndFile(stream);

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "cli_commands.h"
+#include "cli_report.h"
 #include "formats/tiff.h"
 
 namespace {
@@ -16,7 +17,7 @@ std::string InfoFailure(const std::string& fileName, int index) {
     TFileInfo info;
     reader->GetInfo(stream, index, info);
   } catch (const std::exception& e) {
-    return e.what();
+    return CliFailureText(e);
   }
   return EngineMessage(6);
 }
@@ -32,7 +33,7 @@ int RunInfo(TCliJob& job) {
     TFileInfo info;
     std::string format;
     if (!GetFileInfoByName(name, job.index, info, format)) {
-      std::cerr << name << ": " << InfoFailure(name, job.index) << "\n";
+      ReportCliLine(name, InfoFailure(name, job.index));
       status = 1;
       continue;
     }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli_commands.h"
+#include "cli_report.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
     std::cout << CliUsage();
     return 0;
   }
+  InstallCliWarningReporter();
   try {
     TCliJob job;
     if (command == "info")
@@ -32,8 +34,11 @@ int main(int argc, char** argv) {
   } catch (const TCliUsageError& e) {
     std::cerr << "vistamo-cli: " << e.what() << "\n(vistamo-cli --help shows the usage)\n";
     return 2;
+  } catch (const TCliFileError& e) {
+    ReportCliLine(e.File(), e.what());
+    return 1;
   } catch (const std::exception& e) {
-    std::cerr << e.what() << "\n";
+    ReportCliLine("", CliFailureText(e));
     return 1;
   }
 }
