@@ -5,11 +5,11 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <stdexcept>
 
 #include "cli_gif_transparency.h"
 #include "cli_outputs.h"
-#include "cli_report.h"
 #include "formats/gif_writer.h"
 
 namespace {
@@ -39,7 +39,7 @@ std::string HexColour(TRGB c) {
   return text;
 }
 
-int WriteGifOutput(TCliJob& job, const std::string& outFile) {
+void WriteGifOutput(TCliJob& job, TStream& out) {
   TPixelGraphic& source = job.image;
   TPixelGraphic reduced;
   reduced.SetSize(source.Width(), source.Height(), cr8Bit);
@@ -53,16 +53,17 @@ int WriteGifOutput(TCliJob& job, const std::string& outFile) {
   if (s.transparent && !KeyTransparentColour(source, bitmap, s.transparentColor, transparentColor))
     throw std::runtime_error("--transparent: the colour " + HexColour(s.transparentColor) +
                              " does not occur in the picture");
-  std::string detail;
-  bool written = false;
-  try {
-    written = WriteBitmapAsGIF(outFile, bitmap, s.interlaced, transparentColor, s.transparent);
-  } catch (const EPixelGraphic& e) {
-    detail = CliFailureText(e);
+  std::vector<std::uint8_t> gif;
+  int status;
+  {
+    // The encoder reports through one program-wide status.
+    static std::mutex encoderMutex;
+    std::lock_guard<std::mutex> lock(encoderMutex);
+    const bool encoded = EncodeBitmapAsGIF(bitmap, s.interlaced, transparentColor, s.transparent, gif);
+    status = encoded ? 0 : GIFWriteStatus;
   }
-  if (written) return 0;
-  throw std::runtime_error("Error exporting GIF  (code " + std::to_string(GIFWriteStatus) + ")" +
-                           (detail.empty() ? "" : ": " + detail));
+  if (status != 0) throw std::runtime_error("Error exporting GIF  (code " + std::to_string(status) + ")");
+  out.WriteBuffer(gif.data(), static_cast<std::int64_t>(gif.size()));
 }
 
 const TCliOutputRegistration kGifOutput("gif", WriteGifOutput);

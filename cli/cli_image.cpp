@@ -1,5 +1,7 @@
 #include "cli_image.h"
 
+#include "cli_options.h"
+
 namespace {
 
 // The background as a colour; a stored index outside the palette counts as
@@ -26,4 +28,13 @@ void ReplaceImage(TPixelGraphic& image, TPixelGraphic& result) {
   if (image.ColorResolution() == cr24Bit || image.PaletteCount() > 0) image.SetBackGroundColor(background);
   image.Transparent = transparent;
   image.TransparentColor = transparentColor;
+}
+
+void ResizeImage(const TCliJob& job, TPixelGraphic& image, int width, int height) {
+  TPixelGraphic resized;
+  resized.StretchMode = job.stretchMode;
+  resized.OnProgress = image.OnProgress;
+  resized.SetSize(width, height, cr24Bit);
+  resized.CopyFrom(image);
+  ReplaceImage(image, resized);
 }

@@ -8,3 +8,9 @@
 
 // `image` becomes `result`'s pixels and palette; its own settings stay.
 void ReplaceImage(TPixelGraphic& image, TPixelGraphic& result);
+
+struct TCliJob;
+// Resamples `image` to width x height as a 24-bit image with the job's
+// stretch mode; the saving step reduces colours again where the target
+// format needs it.
+void ResizeImage(const TCliJob& job, TPixelGraphic& image, int width, int height);

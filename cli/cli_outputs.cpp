@@ -28,6 +28,19 @@ const TCliOutputHandler* FindCliOutputForExtension(const std::string& extension)
   return it == Handlers().end() ? nullptr : &it->second;
 }
 
+std::unique_lock<std::mutex> CliStatefulWriterLock() {
+  static std::mutex mutex;
+  return std::unique_lock<std::mutex>(mutex);
+}
+
+void SaveCliImage(TPixelGraphic& image, TStream& out, const std::string& extension) {
+  TFileFormatWriter* writer = FindWriter(extension);
+  if (!writer) throw EPGUnknownExtension(EngineMessageFmt(19, extension));
+  std::unique_lock<std::mutex> lock;
+  if (writer->MultiImage) lock = CliStatefulWriterLock();
+  SaveWithWriter(image, out, *writer);
+}
+
 std::vector<std::string> CliWritableExtensions() {
   std::set<std::string> all;
   for (const auto& writer : FileFormatWriters()) all.insert(writer->Extension);

@@ -74,7 +74,7 @@ TEST(Cli, ConvertKeepsPixelsAndUsesContentNotName) {
 TEST(Cli, ConvertResize) {
   vt::TempDir dir;
   WritePicture(dir.File("in.bmp"), 40, 30);
-  const TRun r = Cli({"convert", dir.File("in.bmp"), dir.File("small.bmp"), "--resize", "10x6", "--stretch-mode",
+  const TRun r = Cli({"convert", dir.File("in.bmp"), dir.File("small.bmp"), "--resize", "10x6!", "--stretch-mode",
                       "fast"});
   ASSERT_EQ(r.status, 0) << r.err;
   TPixelGraphic g;
@@ -102,7 +102,7 @@ TEST(Cli, FailuresGiveTheEngineMessageAndNoOutput) {
     std::string stderrHas;
   };
   const std::string writable =
-      " (writable: bmp, dib, gif, jif, jpeg, jpg, pbm, pgm, png, ppm, tga, tif, tiff)";
+      " (writable: bmp, dib, gif, jif, jpeg, jpg, pbm, pgm, png, pnm, ppm, tga, tif, tiff)";
   const std::string p = "vistamo-cli: ";
   const TCase cases[] = {
       {{"convert", dir.File("x.jpg"), dir.File("o1.bmp")}, 1, p + dir.File("x.jpg") + ": Unknown file format\n"},
@@ -126,7 +126,7 @@ TEST(Cli, FailuresGiveTheEngineMessageAndNoOutput) {
       {{"convert", dir.File("good.bmp")}, 2, p + "convert needs IN and OUT"},
       {{"info"}, 2, p + "info needs at least one FILE"},
       {{"convert", dir.File("good.bmp"), dir.File("o6.bmp"), "--bogus"}, 2, p + "unknown option --bogus"},
-      {{"convert", dir.File("good.bmp"), dir.File("o7.bmp"), "--resize", "10"}, 2, p + "--resize: expected WxH"},
+      {{"convert", dir.File("good.bmp"), dir.File("o7.bmp"), "--resize", "10y"}, 2, p + "--resize: expected WxH"},
       {{"convert", dir.File("good.bmp"), dir.File("o8.bmp"), "--resize", "0x5"}, 2, p + "--resize"},
       {{"convert", dir.File("good.bmp"), dir.File("o9.bmp"), "--colors", "maybe"}, 2, p + "--colors: expected ignore|raise"},
       {{"convert", dir.File("good.bmp"), dir.File("o10.bmp"), "--index"}, 2, p + "--index needs an argument"},
@@ -169,7 +169,7 @@ TEST(Cli, HelpListsCommandsAndOptions) {
   for (const auto& args : {std::vector<std::string>{"--help"}, std::vector<std::string>{"convert", "--help"}}) {
     const TRun r = Cli(args);
     EXPECT_EQ(r.status, 0);
-    for (const char* word : {"vistamo-cli info FILE...", "vistamo-cli convert IN OUT", "--index N", "--resize WxH",
+    for (const char* word : {"vistamo-cli info FILE...", "vistamo-cli convert IN OUT", "--index N", "--resize SIZE",
                              "--stretch-mode fast|medium|precise", "--colors ignore|raise",
                              "--read-warnings warn|ignore|raise", "--no-gamma-correction"})
       EXPECT_NE(r.out.find(word), std::string::npos) << word;

@@ -126,12 +126,18 @@ TEST(CliGif, TransparentColourMarksExactlyItsPixels) {
 
 TEST(CliGif, WriterFailureGivesItsCode) {
   vt::TempDir dir;
+  // Wider than a GIF can describe.
+  TPixelGraphic wide;
+  wide.SetSize(70000, 1, cr24Bit);
+  wide.SaveToFile(dir.File("wide.bmp"));
+  CliRun r = Cli({"convert", dir.File("wide.bmp"), dir.File("out.gif")});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "vistamo-cli: " + dir.File("out.gif") + ": Error exporting GIF  (code 2)\n");
   const std::string in = dir.File("in.bmp");
   WritePicture(in);
-  const CliRun r = Cli({"convert", in, dir.File("missing/out.gif")});
+  r = Cli({"convert", in, dir.File("missing/out.gif")});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err.rfind("vistamo-cli: " + dir.File("missing/out.gif") + ": Error exporting GIF  (code 2)", 0), 0u)
-      << r.err;
+  EXPECT_EQ(r.err.rfind("vistamo-cli: " + dir.File("missing/out.gif") + ": Cannot create file", 0), 0u) << r.err;
   const CliRun bad = Cli({"convert", in, dir.File("out.gif"), "--transparent", "12345g"});
   EXPECT_EQ(bad.status, 2);
   EXPECT_FALSE(std::filesystem::exists(dir.File("out.gif")));

@@ -126,8 +126,8 @@ TEST(CliTiff, WriterOptions) {
     std::function<void(const Bytes&)> check;
   };
   const Case cases[] = {
-      {{}, "plain.pgm", [](const Bytes& b) { EXPECT_EQ(ToString(b).substr(0, 3), "P2\n"); }},
-      {{"--pxm-binary"}, "binary.pgm", [](const Bytes& b) { EXPECT_EQ(ToString(b).substr(0, 3), "P5\n"); }},
+      {{}, "binary.pgm", [](const Bytes& b) { EXPECT_EQ(ToString(b).substr(0, 3), "P5\n"); }},
+      {{"--pxm-ascii"}, "plain.pgm", [](const Bytes& b) { EXPECT_EQ(ToString(b).substr(0, 3), "P2\n"); }},
       {{"--tiff-white-is-zero"}, "wz.tif",
        [](const Bytes& b) {
          TMemoryStream s(b);
