@@ -147,7 +147,10 @@ std::int64_t TFileStream::Read(void* buffer, std::int64_t count) {
 
 std::int64_t TFileStream::Write(const void* buffer, std::int64_t count) {
   if (count <= 0) return 0;
-  return static_cast<std::int64_t>(std::fwrite(buffer, 1, static_cast<std::size_t>(count), fFile));
+  const std::size_t written = std::fwrite(buffer, 1, static_cast<std::size_t>(count), fFile);
+  // Say why (a full disk, a file-size limit) rather than only that it failed.
+  if (written != static_cast<std::size_t>(count)) throw EStreamError(std::string("Stream write error. ") + std::strerror(errno));
+  return static_cast<std::int64_t>(written);
 }
 
 std::int64_t TFileStream::Seek(std::int64_t offset, TSeekOrigin origin) {
@@ -167,7 +170,7 @@ std::int64_t TFileStream::Size() {
 }
 
 void TFileStream::Flush() {
-  if (fWriting && std::fflush(fFile) != 0) throw EStreamError("Stream write error");
+  if (fWriting && std::fflush(fFile) != 0) throw EStreamError(std::string("Stream write error. ") + std::strerror(errno));
 }
 
 // -------------------------------------------------------------- memory stream

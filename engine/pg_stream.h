@@ -80,6 +80,8 @@ class TFileStream : public TStream {
   TFileStream& operator=(const TFileStream&) = delete;
 
   std::int64_t Read(void* buffer, std::int64_t count) override;
+  // Raises EStreamError with the system's reason when not all of it could be
+  // written (a full disk, a file-size limit).
   std::int64_t Write(const void* buffer, std::int64_t count) override;
   std::int64_t Seek(std::int64_t offset, TSeekOrigin origin) override;
   std::int64_t Size() override;

@@ -211,8 +211,9 @@ TEST(CliBatch, BadInputAndOutputEndInOneLineAndLeaveNothing) {
       {"$CLI convert '" + d + "' '" + d + "/o2.png'", p + d + ": Is a directory\n"},
       {"$CLI convert '" + d + "/in.bmp' '" + d + "/no/such/o3.png'", p + d + "/no/such/o3.png: Cannot create file"},
       {"$CLI convert '" + d + "/in.bmp' '" + d + "/file/o4.png'", p + d + "/file/o4.png: Cannot create file"},
-      // A full disk, as a file-size limit of 8 KiB: the 270 KB bitmap does not fit.
-      {"ulimit -f 16; $CLI convert '" + d + "/in.bmp' '" + d + "/o5.bmp'", p + d + "/o5.bmp: "},
+      // A full disk, as a file-size limit of 16 blocks: the 270 KB bitmap does not fit.
+      {"ulimit -f 16; $CLI convert '" + d + "/in.bmp' '" + d + "/o5.bmp'",
+       p + d + "/o5.bmp: Stream write error. File too large\n"},
       {"$CLI convert '" + d + "/in.bmp' '" + d + "/keep.png' --no-clobber",
        p + d + "/keep.png: exists; --no-clobber keeps it\n"},
   };
