@@ -6,23 +6,15 @@
 #include <filesystem>
 
 #include "PGraphic.h"
+#include "support/cli_run.h"
 #include "support/test_support.h"
 
 namespace {
 
-const std::string kCli = VISTAMO_BINARY_DIR "/cli/vistamo-cli";
+const std::string& kCli = vt::kCliProgram;
+using TRun = vt::TCliRun;
 
-struct TRun {
-  int status;
-  std::string out, err;
-};
-
-TRun Cli(std::vector<std::string> args) {
-  args.insert(args.begin(), kCli);
-  TRun r;
-  r.status = vt::RunCommand(args, &r.out, &r.err);
-  return r;
-}
+TRun Cli(std::vector<std::string> args) { return vt::RunCli(std::move(args)); }
 
 // A 24-bit picture with a gradient, saved as BMP.
 void WritePicture(const std::string& file, int width, int height) {

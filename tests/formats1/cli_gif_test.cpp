@@ -8,25 +8,17 @@
 
 #include "fixtures.h"
 #include "formats/gif_writer.h"
+#include "support/cli_run.h"
 #include "support/test_support.h"
 
 using namespace f1;
 
 namespace {
 
-const std::string kCli = VISTAMO_BINARY_DIR "/cli/vistamo-cli";
+const std::string& kCli = vt::kCliProgram;
+using CliRun = vt::TCliRun;
 
-struct CliRun {
-  int status;
-  std::string out, err;
-};
-
-CliRun Cli(std::vector<std::string> args) {
-  args.insert(args.begin(), kCli);
-  CliRun r;
-  r.status = vt::RunCommand(args, &r.out, &r.err);
-  return r;
-}
+CliRun Cli(std::vector<std::string> args) { return vt::RunCli(std::move(args)); }
 
 Bytes FileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

@@ -7,25 +7,17 @@
 #include "formats/tiff.h"
 #include "formats/tiff_directory.h"
 #include "image_helpers.h"
+#include "support/cli_run.h"
 #include "support/test_support.h"
 
 using namespace f2;
 
 namespace {
 
-const std::string kCli = VISTAMO_BINARY_DIR "/cli/vistamo-cli";
+const std::string& kCli = vt::kCliProgram;
+using TRun = vt::TCliRun;
 
-struct TRun {
-  int status;
-  std::string out, err;
-};
-
-TRun Cli(std::vector<std::string> args) {
-  args.insert(args.begin(), kCli);
-  TRun r;
-  r.status = vt::RunCommand(args, &r.out, &r.err);
-  return r;
-}
+TRun Cli(std::vector<std::string> args) { return vt::RunCli(std::move(args)); }
 
 std::unique_ptr<TPixelGraphic> Page(int w, int h, int seed) {
   return MakeImage(w, h, cr24Bit, pTrueColor, [=](int x, int y) { return RGBOf(x * seed, y * 3, seed * 40); });
