@@ -73,6 +73,10 @@ TEST(CliBatch, StandardInputAndOutput) {
   r = Shell("$CLI convert '" + d + "/in.bmp' - --format png < /dev/null > '" + d + "/b.png'");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(SamePixels(dir.File("in.bmp"), dir.File("b.png")));
+  // The TIFF writer seeks back to fill in offsets, also on its way to a pipe.
+  r = Shell("cat '" + d + "/in.bmp' | $CLI convert - tif:- | cat > '" + d + "/d.tif'");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(SamePixels(dir.File("in.bmp"), dir.File("d.tif")));
   // TGA is found by its name only: the prefix names it on standard input.
   ASSERT_EQ(Cli({"convert", dir.File("in.bmp"), dir.File("in.tga")}).status, 0);
   r = Shell("$CLI convert tga:- '" + d + "/c.bmp' < '" + d + "/in.tga'");
