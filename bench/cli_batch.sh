@@ -41,23 +41,27 @@ for i in $(seq -w 1 "$count"); do ln photo.jpg "in/p$i.jpg"; done
 vips_loop='for f in in/*.jpg; do b=${f##*/}; vips resize "$f" "out_vips/${b%.jpg}.png" 0.1333333; done'
 
 echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
+# One --prepare per command, in the order of the commands.
 hyperfine -r "$runs" --export-json batch.json \
-  --prepare 'rm -rf out_ours out_im out_vips; mkdir out_ours out_im out_vips' \
-  -n "vistamo-cli -j 2" "$cli convert in/*.jpg -o out_ours/ --format png --resize 800x600 -j 2 --quiet" \
-  -n "mogrify" "mogrify -path out_im -format png -resize 800x600 in/*.jpg" \
-  -n "vips resize loop" "$vips_loop"
+  --prepare 'rm -rf out_ours; mkdir out_ours' -n "vistamo-cli -j 2" \
+  "$cli convert in/*.jpg -o out_ours/ --format png --resize 800x600 -j 2 --quiet" \
+  --prepare 'rm -rf out_im; mkdir out_im' -n "mogrify" "mogrify -path out_im -format png -resize 800x600 in/*.jpg" \
+  --prepare 'rm -rf out_vips; mkdir out_vips' -n "vips resize loop" "$vips_loop"
 
 hyperfine -r "$((runs + 2))" --export-json thumbs.json \
-  --prepare 'rm -rf thumb_ours thumb_vips; mkdir thumb_ours thumb_vips' \
-  -n "vistamo-cli --thumbnail 128 -j 2" "$cli convert in/*.jpg -o thumb_ours/ --format jpg --thumbnail 128 -j 2 --quiet" \
-  -n "vistamo-cli --thumbnail 128 -j 1" "$cli convert in/*.jpg -o thumb_ours/ --format jpg --thumbnail 128 -j 1 --quiet" \
-  -n "vipsthumbnail -s 128" "vipsthumbnail -s 128 -o $work/thumb_vips/%s.jpg in/*.jpg"
+  --prepare 'rm -rf thumb_ours; mkdir thumb_ours' -n "vistamo-cli --thumbnail 128 -j 2" \
+  "$cli convert in/*.jpg -o thumb_ours/ --format jpg --thumbnail 128 -j 2 --quiet" \
+  --prepare 'rm -rf thumb_ours; mkdir thumb_ours' -n "vistamo-cli --thumbnail 128 -j 1" \
+  "$cli convert in/*.jpg -o thumb_ours/ --format jpg --thumbnail 128 -j 1 --quiet" \
+  --prepare 'rm -rf thumb_vips; mkdir thumb_vips' -n "vipsthumbnail -s 128" \
+  "vipsthumbnail -s 128 -o $work/thumb_vips/%s.jpg in/*.jpg"
 
 hyperfine -w 1 -r 5 --export-json pipe.json \
   -n "file to file" "$cli convert big.ppm file.png" \
   -n "pipe" "cat big.ppm | $cli convert - png:- > pipe.png"
 echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
 
-"$cli" info --format json out_ours/p$(seq -w 1 "$count" | head -1).png out_im/p$(seq -w 1 "$count" | head -1).png \
-  thumb_ours/p$(seq -w 1 "$count" | head -1).jpg thumb_vips/p$(seq -w 1 "$count" | head -1).jpg
+first=p$(seq -w 1 "$count" | head -1)
+"$cli" info --format json "out_ours/$first.png" "out_im/$first.png" "out_vips/$first.png" \
+  "thumb_ours/$first.jpg" "thumb_vips/$first.jpg"
 cmp -s file.png pipe.png && echo "pipe and file outputs are identical"
