@@ -103,6 +103,11 @@ const char* NotRegularReason(mode_t mode) { return S_ISDIR(mode) ? "Is a directo
 
 }  // namespace
 
+bool IsRegularFilePath(const std::string& fileName) {
+  struct stat st;
+  return !fileName.empty() && stat(fileName.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 void CheckRegularFile(const std::string& fileName) {
   struct stat st;
   if (stat(fileName.c_str(), &st) == 0 && !S_ISREG(st.st_mode))

@@ -31,6 +31,8 @@ class EFileOpenError : public EStreamError {
 // directory, FIFO, device or socket): reading one could block for ever or
 // never end, and none holds a picture.
 void CheckRegularFile(const std::string& fileName);
+// True for an existing regular file (links followed).
+bool IsRegularFilePath(const std::string& fileName);
 
 enum class TSeekOrigin { Beginning, Current, End };
 
