@@ -10,6 +10,7 @@ BUILD_PACKAGES=(
   libjpeg62-turbo-dev libpng-dev zlib1g-dev
   qt6-base-dev qt6-multimedia-dev libgl1-mesa-dev
   libsane-dev
+  libcairo2-dev libfontconfig-dev fonts-dejavu-core
 )
 # Packages the tests use: test frameworks, independent decoders for
 # reference pixels, an X server for screenshot checks, SANE's test backend.
