@@ -135,6 +135,9 @@ void TMetaCanvas::FillPath(const TPath& path, const TBrush& brush, bool winding,
                            TBlend blend) {
   if (brush.style == BS_NULL || !Charge(path, 1)) return;
   AddPath(path);
+  // Filled areas have hard edges, as the platform draws them: smoothed
+  // edges of neighbouring polygons would leave seams between them.
+  cairo_set_antialias(fCr, CAIRO_ANTIALIAS_NONE);
   cairo_set_fill_rule(fCr, winding ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
   cairo_set_operator(fCr, OperatorOf(blend));
   cairo_surface_t* tile = nullptr;
@@ -161,6 +164,7 @@ void TMetaCanvas::FillPath(const TPath& path, const TBrush& brush, bool winding,
     cairo_fill(fCr);
   }
   cairo_set_operator(fCr, CAIRO_OPERATOR_OVER);
+  cairo_set_antialias(fCr, CAIRO_ANTIALIAS_DEFAULT);
 }
 
 void TMetaCanvas::StrokePath(const TPath& path, const TPen& pen, double width) {

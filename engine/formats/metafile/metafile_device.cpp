@@ -360,12 +360,19 @@ void TMetaDevice::Text(const TTextCall& call) {
   } else if (f.height < 0) {
     style.size = height;
   } else {
-    // A positive height is the character cell: ascent plus descent.
-    const TTextMetrics unit = fCanvas.Metrics(style);
-    style.size = unit.ascent + unit.descent > 0 ? height / (unit.ascent + unit.descent) : height;
+    // A positive height is the character cell: ascent plus descent,
+    // measured at a size where the font's metrics are not rounded away.
+    constexpr double kMeasureSize = 256;
+    style.size = kMeasureSize;
+    const TTextMetrics cell = fCanvas.Metrics(style);
+    style.size = cell.ascent + cell.descent > 0 ? height * kMeasureSize / (cell.ascent + cell.descent) : height;
   }
   if (!(style.size > 0.05) || !std::isfinite(style.size)) return;
+  // Without a width of its own the font stretches with the mapping.
+  const double scaleUp = Length(m.ApplyLinear({0, 1}));
+  if (scaleUp > 0) style.widthScale = std::clamp(scaleAlong / scaleUp, 0.1, 10.0);
   if (f.width != 0) {
+    style.widthScale = 1;
     static const std::string kSample = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
     const double average = fCanvas.Advance(style, kSample) / kSample.size();
     if (average > 0) style.widthScale = std::clamp(std::fabs(f.width) * scaleAlong / average, 0.1, 10.0);
