@@ -167,14 +167,13 @@ void TMetaDevice::PolyBezier(const std::vector<TPointD>& points) {
 
 void TMetaDevice::PolyBezierTo(const std::vector<TPointD>& points) {
   if (points.size() < 3) return;
-  TPath path;
-  if (!fPathOpen || fPath.Empty()) path.MoveTo(Out(fState.current));
+  // Inside a path bracket the curves continue the open figure.
+  TPath local;
+  TPath& path = fPathOpen ? fPath : local;
+  if (fPathOpen && PathFull(points.size() + 1)) return;
+  if (path.Empty()) path.MoveTo(Out(fState.current));
   for (std::size_t i = 0; i + 2 < points.size(); i += 3) path.CurveTo(Out(points[i]), Out(points[i + 1]), Out(points[i + 2]));
-  if (fPathOpen) {
-    if (!PathFull(path.PointCount())) fPath.Append(path);
-  } else {
-    Draw(path, false, true);
-  }
+  if (!fPathOpen) Draw(local, false, true);
   fState.current = points[(points.size() / 3) * 3 - 1];
 }
 
@@ -289,13 +288,12 @@ void TMetaDevice::Arc(TArcKind kind, double l, double t, double r, double b, TPo
       Draw(path, false, true);
       break;
     case akArcTo: {
-      path.MoveTo(Out(fState.current));
-      AppendArc(path, m, l, t, r, b, a1, sweep, false);
-      if (fPathOpen) {
-        if (!PathFull(path.PointCount())) fPath.Append(path);
-      } else {
-        Draw(path, false, true);
+      TPath& target = fPathOpen ? fPath : path;
+      if (!fPathOpen || !PathFull(16)) {
+        if (target.Empty()) target.MoveTo(Out(fState.current));
+        AppendArc(target, m, l, t, r, b, a1, sweep, false);
       }
+      if (!fPathOpen) Draw(path, false, true);
       const double cx = (l + r) / 2, cy = (t + b) / 2;
       const double end = a1 + sweep;
       fState.current = {cx + std::fabs(r - l) / 2 * std::cos(end), cy - std::fabs(b - t) / 2 * std::sin(end)};

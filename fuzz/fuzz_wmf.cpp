@@ -1,0 +1,18 @@
+// WMF reader on hostile bytes: the read (record player included) and the
+// information query.
+#include "formats/metafile/pgmeta.h"
+#include "fuzz_common.h"
+
+// Fontconfig, reached through Cairo's font selection, keeps patterns that
+// the leak checker cannot see from any root; they are the library's, not
+// ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  FuzzSetup();
+  tWMFFileFormatReader reader;
+  TPixelGraphic graphic;
+  FuzzRead(reader, data, size, graphic);
+  FuzzGetInfo(reader, data, size);
+  return 0;
+}
