@@ -36,9 +36,11 @@ TEST(Conformance, Metafile) { conf::RunConformance(MetafileRules()); }
 
 TEST(Conformance, MetafileValidSamplesAreNotBlank) {
   VT_REQUIRE_TEST_IMAGES();
+  // Pictures that draw nothing: this one only selects the null pen and brush.
+  const std::set<std::string> blank = {"libemf2svg/emf/test-030.emf"};
   int checked = 0;
   for (const auto& e : vt::Manifest()) {
-    if (!IsMetafile(e) || e.expected != "valid") continue;
+    if (!IsMetafile(e) || e.expected != "valid" || blank.count(e.suite + "/" + e.path)) continue;
     TPixelGraphic g;
     g.ReadWarningAction = pgwaIgnore;
     ASSERT_NO_THROW(g.LoadFromFile(e.FullPath().string())) << e.path;

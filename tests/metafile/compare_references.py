@@ -31,6 +31,10 @@ except ImportError:
     print("0 passed, 0 failed, 0 skipped")
     sys.exit(0)
 
+Image.MAX_IMAGE_PIXELS = None
+# Pictures are compared at most this large on their longer side.
+LARGEST = 2000
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 
@@ -130,6 +134,9 @@ def main():
             failed += 1
             continue
         ours = flatten(ours_png)
+        if max(ours.size) > LARGEST:
+            f = LARGEST / max(ours.size)
+            ours = ours.resize((max(1, round(ours.size[0] * f)), max(1, round(ours.size[1] * f))), Image.LANCZOS)
         got = reference(kind, src, ref_png, *ours.size)
         if got is None:
             skipped += 1

@@ -465,6 +465,13 @@ TAffine EmfFrame(const TEmfPicture& p, int width, int height) {
     mmPerDevX = double(p.millimetres[0]) / p.device[0];
     mmPerDevY = double(p.millimetres[1]) / p.device[1];
   }
+  // Some writers put the frame where the drawing is not: when most of the
+  // drawn bounds lie outside the frame, the bounds are shown instead.
+  const double fl = p.frame[0] / (100 * mmPerDevX), ft = p.frame[1] / (100 * mmPerDevY);
+  const double fr = p.frame[2] / (100 * mmPerDevX), fb = p.frame[3] / (100 * mmPerDevY);
+  const double bl = p.bounds[0], bt = p.bounds[1], br = double(p.bounds[2]) + 1, bb = double(p.bounds[3]) + 1;
+  const double inside = std::max(0.0, std::min(fr, br) - std::max(fl, bl)) * std::max(0.0, std::min(fb, bb) - std::max(ft, bt));
+  if (br > bl && bb > bt && inside < 0.5 * (br - bl) * (bb - bt)) return FrameTransform(bl, bt, br, bb, width, height);
   const TAffine toHundredths = TAffine::Scale(100 * mmPerDevX, 100 * mmPerDevY);
   return toHundredths.Then(FrameTransform(p.frame[0], p.frame[1], p.frame[2], p.frame[3], width, height));
 }
