@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "dib.h"
+#include "text_decode.h"
 
 namespace {
 
@@ -343,7 +344,9 @@ void TMetaDevice::Text(const TTextCall& call) {
   const TAffine& m = L();
   const TFont& f = fState.font;
   TTextStyle style;
-  style.face = f.face;
+  // Symbol-set text was turned into Unicode; a symbol-encoded font on this
+  // system might not map those code points.
+  style.face = f.charset == SYMBOL_CHARSET ? "serif" : f.face;
   style.weight = f.weight;
   style.italic = f.italic;
   style.underline = f.underline;
