@@ -268,13 +268,26 @@ TEST(MetafileReader, NotAMetafile) {
 }
 
 TEST(MetafileReader, ExtentsAboveTheCapEndInTheSizeMessage) {
-  tWMFFileFormatReader reader;
-  TPixelGraphic g;
-  // 32000 x 32000 units at one unit per inch: about 3 million pixels a side.
-  const TRead r = ReadInto(reader, TWmf().File(true, 0, 0, 32000, 32000, 1), g);
-  EXPECT_FALSE(r.ok);
-  EXPECT_EQ(r.error, "CreateDIBSection failed");
-  EXPECT_TRUE(g.Empty());
+  tWMFFileFormatReader wmf;
+  tEMFFileFormatReader emf;
+  struct TCase {
+    const char* name;
+    TFileFormatReader& reader;
+    std::vector<std::uint8_t> bytes;
+  } cases[] = {
+      // 32000 x 32000 units at one unit per inch: about 3 million pixels a side.
+      {"above the memory cap", wmf, TWmf().File(true, 0, 0, 32000, 32000, 1)},
+      // 75 million pixels wide and one high: within the memory cap, but it
+      // would take thousands of passes over the records.
+      {"absurdly thin", emf, TEmf().File(2000000000, 27)},
+  };
+  for (auto& c : cases) {
+    TPixelGraphic g;
+    const TRead r = ReadInto(c.reader, c.bytes, g);
+    EXPECT_FALSE(r.ok) << c.name;
+    EXPECT_EQ(r.error, "CreateDIBSection failed") << c.name;
+    EXPECT_TRUE(g.Empty()) << c.name;
+  }
 }
 
 TEST(MetafileReader, RegisteredForBothExtensions) {

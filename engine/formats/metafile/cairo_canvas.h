@@ -36,8 +36,9 @@ struct TTextMetrics {
 class TMetaCanvas {
  public:
   // The output rectangle (left, top, width, height) of the whole picture;
-  // width and height of at most kMaxSide. Starts filled with `background`.
-  static constexpr int kMaxSide = 8192;
+  // width and height of at most kMaxSide (the largest image surface Cairo
+  // makes). Starts filled with `background`.
+  static constexpr int kMaxSide = 32767;
   TMetaCanvas(int left, int top, int width, int height, TRGB background);
   ~TMetaCanvas();
   TMetaCanvas(const TMetaCanvas&) = delete;

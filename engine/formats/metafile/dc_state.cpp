@@ -45,3 +45,14 @@ bool TObjectTable::Delete(std::uint64_t index) {
   fFirstFree = std::min(fFirstFree, i);
   return true;
 }
+
+void SelectObjectInto(TDCState& s, const TGdiObject& o) {
+  if (auto* pen = std::get_if<TPen>(&o)) s.pen = *pen;
+  if (auto* brush = std::get_if<TBrush>(&o)) s.brush = *brush;
+  if (auto* font = std::get_if<TFont>(&o)) s.font = *font;
+}
+
+const TBrush* BrushIn(const TObjectTable& table, std::uint64_t index) {
+  const TGdiObject* o = table.Get(index);
+  return o ? std::get_if<TBrush>(o) : nullptr;
+}

@@ -109,6 +109,12 @@ constexpr int TA_UPDATECP = 1;
 constexpr int TA_RIGHT = 2, TA_CENTER = 6, TA_HORZ_MASK = 6;
 constexpr int TA_BOTTOM = 8, TA_BASELINE = 24, TA_VERT_MASK = 24;
 
+struct TDCState;
+// Selecting a pen, brush or font object makes a copy of it current.
+void SelectObjectInto(TDCState& state, const TGdiObject& object);
+// The brush at `index`, or nullptr when there is none.
+const TBrush* BrushIn(const TObjectTable& table, std::uint64_t index);
+
 struct TDCState {
   TPageMapping page;
   TAffine world;  // EMF world transform

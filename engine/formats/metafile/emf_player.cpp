@@ -32,8 +32,6 @@ enum : std::uint32_t {
 constexpr std::uint32_t kStockObject = 0x80000000u;
 constexpr std::uint32_t kSrcCopy = 0x00CC0020u;
 
-TRGB ColorRef(TRecordReader& r, std::size_t at) { return r.U32(at) & 0xFFFFFF; }
-
 class TEmfPlayer {
  public:
   TEmfPlayer(const TEmfPicture& picture, TMetaCanvas& canvas, int width, int height)
@@ -155,16 +153,10 @@ class TEmfPlayer {
     }
     const TGdiObject* o = fObjects.Get(index);
     if (!o) return;
-    TDCState& s = fDevice.State();
-    if (auto* pen = std::get_if<TPen>(o)) s.pen = *pen;
-    if (auto* brush = std::get_if<TBrush>(o)) s.brush = *brush;
-    if (auto* font = std::get_if<TFont>(o)) s.font = *font;
+    SelectObjectInto(fDevice.State(), *o);
   }
 
-  const TBrush* BrushAt(std::uint32_t index) {
-    const TGdiObject* o = fObjects.Get(index);
-    return o ? std::get_if<TBrush>(o) : nullptr;
-  }
+  const TBrush* BrushAt(std::uint32_t index) { return BrushIn(fObjects, index); }
 
   void CreateFont(TRecordReader& r) {
     TFont f;
@@ -254,8 +246,8 @@ class TEmfPlayer {
       case EMR_SETPOLYFILLMODE: s.polyFillMode = static_cast<int>(r.U32(8)); break;
       case EMR_SETROP2: s.rop2 = static_cast<int>(r.U32(8)); break;
       case EMR_SETTEXTALIGN: s.textAlign = static_cast<int>(r.U32(8)); break;
-      case EMR_SETTEXTCOLOR: s.textColor = ColorRef(r, 8); break;
-      case EMR_SETBKCOLOR: s.bkColor = ColorRef(r, 8); break;
+      case EMR_SETTEXTCOLOR: s.textColor = r.ColorRef(8); break;
+      case EMR_SETBKCOLOR: s.bkColor = r.ColorRef(8); break;
       case EMR_SETARCDIRECTION: s.clockwise = r.U32(8) == 2; break;
       case EMR_SETMITERLIMIT: s.miterLimit = r.U32(8); break;
       case EMR_SAVEDC: fDevice.SaveDC(); break;
@@ -265,7 +257,7 @@ class TEmfPlayer {
         TPen pen;
         pen.style = static_cast<int>(r.U32(12));
         pen.width = r.I32(16);
-        pen.color = ColorRef(r, 24);
+        pen.color = r.ColorRef(24);
         if (r.Ok()) fObjects.Put(r.U32(8), pen);
         break;
       }
@@ -274,7 +266,7 @@ class TEmfPlayer {
         pen.style = static_cast<int>(r.U32(28));
         // Cosmetic pens are one pixel wide whatever width they carry.
         pen.width = (pen.style & PS_GEOMETRIC) ? r.U32(32) : 0;
-        pen.color = ColorRef(r, 40);
+        pen.color = r.ColorRef(40);
         if (r.U32(36) == BS_NULL) pen.style = (pen.style & ~PS_STYLE_MASK) | PS_NULL;
         if (r.Ok()) fObjects.Put(r.U32(8), pen);
         break;
@@ -282,7 +274,7 @@ class TEmfPlayer {
       case EMR_CREATEBRUSHINDIRECT: {
         TBrush brush;
         brush.style = static_cast<int>(r.U32(12));
-        brush.color = ColorRef(r, 16);
+        brush.color = r.ColorRef(16);
         brush.hatch = static_cast<int>(r.U32(20));
         if (brush.style != BS_SOLID && brush.style != BS_NULL && brush.style != BS_HATCHED) brush.style = BS_SOLID;
         if (r.Ok()) fObjects.Put(r.U32(8), brush);
@@ -361,7 +353,7 @@ class TEmfPlayer {
         s.clockwise = keep;
         break;
       }
-      case EMR_SETPIXELV: fDevice.SetPixel({double(r.I32(8)), double(r.I32(12))}, ColorRef(r, 16)); break;
+      case EMR_SETPIXELV: fDevice.SetPixel({double(r.I32(8)), double(r.I32(12))}, r.ColorRef(16)); break;
 
       case EMR_EXTTEXTOUTW: Text(r, true); break;
       case EMR_EXTTEXTOUTA: Text(r, false); break;

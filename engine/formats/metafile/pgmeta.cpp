@@ -61,14 +61,31 @@ TColorResolution ResolutionForEntries(std::size_t n) {
   return cr8Bit;
 }
 
+// Every rectangle replays the whole file: a picture that needs more of them
+// (only absurdly thin ones do) is refused like an oversized image.
+constexpr std::int64_t kMaxTiles = 256;
+
+struct TTiling {
+  int width, height;
+  std::int64_t count;
+};
+
+TTiling TilingFor(std::int64_t width, std::int64_t height) {
+  TTiling t;
+  t.width = static_cast<int>(std::min<std::int64_t>(width, TMetaCanvas::kMaxSide));
+  t.height = static_cast<int>(std::clamp<std::int64_t>(kTileBytes / 4 / std::max(t.width, 1), 1,
+                                                       std::min<std::int64_t>(height, TMetaCanvas::kMaxSide)));
+  t.count = ((width + t.width - 1) / std::max(t.width, 1)) * ((height + t.height - 1) / std::max(t.height, 1));
+  return t;
+}
+
 // Plays the picture into the image, one output rectangle after another.
 // `notice` is called after each rectangle but the last.
 template <class Notice>
 void Render(const TLoaded& picture, TPixelGraphic& graphic, Notice&& notice) {
   const int width = graphic.Width(), height = graphic.Height();
-  const int tileWidth = std::min(width, TMetaCanvas::kMaxSide);
-  const int tileHeight = static_cast<int>(
-      std::clamp<std::int64_t>(kTileBytes / 4 / tileWidth, 1, std::min(height, TMetaCanvas::kMaxSide)));
+  const TTiling tiling = TilingFor(width, height);
+  const int tileWidth = tiling.width, tileHeight = tiling.height;
   for (int top = 0; top < height; top += tileHeight) {
     for (int left = 0; left < width; left += tileWidth) {
       TMetaCanvas canvas(left, top, std::min(tileWidth, width - left), std::min(tileHeight, height - top), kBackground);
@@ -130,6 +147,8 @@ void tWMFFileFormatReader::Read(TStream& stream, TPixelGraphic& graphic, int /*i
     const TColorResolution resolution = palette.empty() ? cr24Bit : ResolutionForEntries(palette.size());
     if (width > INT_MAX || height > INT_MAX ||
         (height > 0 && BytesPerLineFor(width, BitCount(resolution)) > MaxImageBytes / height))
+      throw EPixelGraphic(EngineMessageFmt(31, "CreateDIBSection"));
+    if (width > 0 && height > 0 && TilingFor(width, height).count > kMaxTiles)
       throw EPixelGraphic(EngineMessageFmt(31, "CreateDIBSection"));
     if (width <= 0 || height <= 0) {
       graphic.ProgressEnd();

@@ -38,6 +38,8 @@ class TRecordReader {
     return fData[at] | (fData[at + 1] << 8) | (fData[at + 2] << 16) | (static_cast<std::uint32_t>(fData[at + 3]) << 24);
   }
   std::int32_t I32(std::size_t at) { return static_cast<std::int32_t>(U32(at)); }
+  // A COLORREF (0x00BBGGRR; the top byte is flags).
+  std::uint32_t ColorRef(std::size_t at) { return U32(at) & 0xFFFFFF; }
   float F32(std::size_t at);
   // A sub-range of the record; an empty reader (Ok false) when it does not fit.
   TRecordReader Sub(std::uint64_t offset, std::uint64_t count);

@@ -66,8 +66,6 @@ enum : std::uint16_t {
   META_STRETCHDIB = 0x0F43,
 };
 
-TRGB ColorRef(TRecordReader& r, std::size_t at) { return r.U32(at) & 0xFFFFFF; }
-
 class TWmfPlayer {
  public:
   TWmfPlayer(const TWmfPicture& picture, TMetaCanvas& canvas, int width, int height)
@@ -120,14 +118,11 @@ class TWmfPlayer {
   void Select(std::uint16_t index) {
     const TGdiObject* o = fObjects.Get(index);
     if (!o) return;
-    TDCState& s = fDevice.State();
-    if (auto* pen = std::get_if<TPen>(o)) s.pen = *pen;
-    if (auto* brush = std::get_if<TBrush>(o)) s.brush = *brush;
-    if (auto* font = std::get_if<TFont>(o)) s.font = *font;
+    SelectObjectInto(fDevice.State(), *o);
     if (auto* region = std::get_if<TRegion>(o)) fDevice.SelectClipRegion(region, true, RGN_COPY);
   }
 
-  const TBrush* BrushAt(std::uint16_t index) { return fObjects.Get(index) ? std::get_if<TBrush>(fObjects.Get(index)) : nullptr; }
+  const TBrush* BrushAt(std::uint16_t index) { return BrushIn(fObjects, index); }
   const TRegion* RegionAt(std::uint16_t index) {
     return fObjects.Get(index) ? std::get_if<TRegion>(fObjects.Get(index)) : nullptr;
   }
@@ -198,8 +193,8 @@ class TWmfPlayer {
       case META_SETPOLYFILLMODE: s.polyFillMode = r.U16(P(0)); break;
       case META_SETTEXTCHAREXTRA: s.charExtra = r.I16(P(0)); break;
       case META_SETTEXTALIGN: s.textAlign = r.U16(P(0)); break;
-      case META_SETBKCOLOR: s.bkColor = ColorRef(r, P(0)); break;
-      case META_SETTEXTCOLOR: s.textColor = ColorRef(r, P(0)); break;
+      case META_SETBKCOLOR: s.bkColor = r.ColorRef(P(0)); break;
+      case META_SETTEXTCOLOR: s.textColor = r.ColorRef(P(0)); break;
       case META_SETWINDOWORG:
         s.page.winOrgX = r.I16(P(1));
         s.page.winOrgY = r.I16(P(0));
@@ -241,14 +236,14 @@ class TWmfPlayer {
         TPen pen;
         pen.style = r.U16(P(0));
         pen.width = r.I16(P(1));
-        pen.color = ColorRef(r, P(3));
+        pen.color = r.ColorRef(P(3));
         AddObject(pen);
         break;
       }
       case META_CREATEBRUSHINDIRECT: {
         TBrush brush;
         brush.style = r.U16(P(0));
-        brush.color = ColorRef(r, P(1));
+        brush.color = r.ColorRef(P(1));
         brush.hatch = r.U16(P(3));
         if (brush.style != BS_SOLID && brush.style != BS_NULL && brush.style != BS_HATCHED) brush.style = BS_SOLID;
         AddObject(brush);
@@ -318,7 +313,7 @@ class TWmfPlayer {
                     {double(r.I16(P(1))), double(r.I16(P(0)))});
         break;
       }
-      case META_SETPIXEL: fDevice.SetPixel({double(r.I16(P(3))), double(r.I16(P(2)))}, ColorRef(r, P(0))); break;
+      case META_SETPIXEL: fDevice.SetPixel({double(r.I16(P(3))), double(r.I16(P(2)))}, r.ColorRef(P(0))); break;
 
       case META_TEXTOUT: {
         const std::uint64_t count = r.I16(P(0)) < 0 ? 0 : r.U16(P(0));
