@@ -7,6 +7,20 @@
 
 #include "pixel_graphic.h"
 
+// In sanitizer builds: Fontconfig and Cairo keep font patterns and faces
+// in caches that the leak checker cannot reach from any root. They are the
+// libraries' own and stay for the life of the process.
+#if defined(__SANITIZE_ADDRESS__)
+#define VISTAMO_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VISTAMO_LEAK_CHECKED 1
+#endif
+#endif
+#ifdef VISTAMO_LEAK_CHECKED
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:libcairo.so\n"; }
+#endif
+
 namespace {
 
 // Glyphs above this size are drawn as outlines: a glyph cache entry of a
