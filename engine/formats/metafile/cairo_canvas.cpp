@@ -322,6 +322,9 @@ void TMetaCanvas::CopyInto(TPixelGraphic& graphic) const {
   const unsigned char* data = cairo_image_surface_get_data(fSurface);
   const int stride = cairo_image_surface_get_stride(fSurface);
   const bool trueColor = graphic.ColorResolution() == cr24Bit;
+  const int bits = graphic.BitCount();
+  // Paletted images: the nearest entry is looked up once per run of one colour.
+  std::uint32_t lastColour = 0xFFFFFFFFu, lastIndex = 0;
   for (int y = 0; y < fHeight; ++y) {
     const int gy = fTop + y;
     if (gy < 0 || gy >= graphic.Height()) continue;
@@ -337,7 +340,21 @@ void TMetaCanvas::CopyInto(TPixelGraphic& graphic) const {
         o[1] = static_cast<std::uint8_t>(p >> 8);
         o[2] = static_cast<std::uint8_t>(p >> 16);
       } else {
-        graphic.SetColor(gx, gy, RGBOf((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF));
+        const std::uint32_t colour = p & 0xFFFFFF;
+        if (colour != lastColour) {
+          lastColour = colour;
+          lastIndex = graphic.ColorToIndex(RGBOf((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF));
+        }
+        if (bits == 8) {
+          row[gx] = static_cast<std::uint8_t>(lastIndex);
+        } else if (bits == 4) {
+          std::uint8_t& b = row[gx >> 1];
+          b = (gx & 1) ? static_cast<std::uint8_t>((b & 0xF0) | (lastIndex & 0x0F))
+                       : static_cast<std::uint8_t>((b & 0x0F) | ((lastIndex & 0x0F) << 4));
+        } else {
+          const std::uint8_t mask = static_cast<std::uint8_t>(0x80 >> (gx & 7));
+          row[gx >> 3] = static_cast<std::uint8_t>(lastIndex & 1 ? row[gx >> 3] | mask : row[gx >> 3] & ~mask);
+        }
       }
     }
   }
