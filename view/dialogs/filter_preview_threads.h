@@ -1,0 +1,62 @@
+// The two workers of a filter preview: one reduces the caller's picture into
+// the preview's own copy, the other runs one filter pass on that copy. Each
+// reports by a queued signal and reports nothing once it was told to stop.
+#pragma once
+
+#include <QThread>
+#include <atomic>
+#include <memory>
+
+#include "engine/filters/pg_filter.h"
+#include "view/paint_thread.h"
+
+class TFilterPreviewSourceThread : public QThread {
+  Q_OBJECT
+ public:
+  // Fills `target` (already sized) with `source` resampled; neither is owned.
+  // `source` may be null.
+  TFilterPreviewSourceThread(TPixelGraphic* source, TPixelGraphic* target, QObject* parent = nullptr);
+  ~TFilterPreviewSourceThread() override;
+
+  void Terminate() { fTerminated = true; }
+  bool Terminated() const { return fTerminated; }
+  void TerminateAndWait();
+
+ signals:
+  void Ready();
+
+ protected:
+  void run() override;
+
+ private:
+  TPixelGraphic* fSource;
+  TPixelGraphic* fTarget;
+  std::atomic<bool> fTerminated{false};
+};
+
+class TFilterPreviewRunThread : public QThread {
+  Q_OBJECT
+ public:
+  // One pass of `filter` (owned, freed after the pass) over `source`, which
+  // no one changes while the pass runs.
+  TFilterPreviewRunThread(quint64 runId, TPixelGraphic& source, std::unique_ptr<TPGFilter> filter,
+                          QObject* parent = nullptr);
+  ~TFilterPreviewRunThread() override;
+
+  quint64 RunId() const { return fRunId; }
+  void Terminate() { fTerminated = true; }
+  bool Terminated() const { return fTerminated; }
+  void TerminateAndWait();
+
+ signals:
+  void ResultReady(quint64 runId, TPixelGraphicPtr result);
+
+ protected:
+  void run() override;
+
+ private:
+  const quint64 fRunId;
+  TPixelGraphic& fSource;
+  std::unique_ptr<TPGFilter> fFilter;
+  std::atomic<bool> fTerminated{false};
+};
