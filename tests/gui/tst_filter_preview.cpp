@@ -1,0 +1,198 @@
+// The live preview of the filter dialogs: the reduced copy's size and
+// content, bursts of changes merged into few filter passes, results of
+// superseded passes dropped, and closing while the workers still run.
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <future>
+
+#include "engine/filters/point_filters.h"
+#include "gui_test_main.h"
+#include "modal_driver.h"
+#include "view/dialogs/filter_dialog_form.h"
+#include "view/dialogs/filter_point_dialogs.h"
+#include "view/dialogs/filter_preview.h"
+#include "view/dialogs/filter_track_bar.h"
+#include "view/pg_image.h"
+
+namespace {
+
+std::unique_ptr<TPixelGraphic> Halves(int w, int h, TRGB left, TRGB right) {
+  auto g = std::make_unique<TPixelGraphic>();
+  g->SetSize(w, h, cr24Bit);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) g->SetPixel(x, y, x < w / 2 ? left : right);
+  return g;
+}
+
+TRGB ShownAt(const TPGImage& view, int x, int y) {
+  const TPixelGraphic* g = view.PeekPixelGraphic();
+  return g && !g->Empty() ? g->Colors(x, y) : 0xFFFFFFFFu;
+}
+
+// Paints every pixel one colour; the first pass can be held at Prepare until
+// the test lets it go, and reports when it has finished.
+class TGatedFilter : public TPGFilter {
+ public:
+  TGatedFilter(TRGB colour, std::shared_future<void> gate, std::promise<void>* finished)
+      : fColour(colour), fGate(std::move(gate)), fFinished(finished) {}
+  void Prepare(TPixelGraphic* source) override {
+    TPGFilter::Prepare(source);
+    if (fGate.valid()) fGate.wait();
+  }
+  TRGB FilterPixel(int, int) override { return fColour; }
+  void Finish() override {
+    TPGFilter::Finish();
+    if (fFinished) fFinished->set_value();
+  }
+
+ private:
+  TRGB fColour;
+  std::shared_future<void> fGate;
+  std::promise<void>* fFinished;
+};
+
+constexpr TRGB kRed = RGBOf(255, 0, 0), kBlue = RGBOf(0, 0, 255), kGreen = RGBOf(0, 255, 0);
+
+}  // namespace
+
+class TestFilterPreview : public QObject {
+  Q_OBJECT
+ private slots:
+  void reducedCopy_data() {
+    QTest::addColumn<QSize>("source");
+    QTest::newRow("100 x 50 stays") << QSize(100, 50);
+    QTest::newRow("1000 x 500 fits the width") << QSize(1000, 500);
+    QTest::newRow("500 x 1000 fits the height") << QSize(500, 1000);
+  }
+  // The copy fits the preview's client area and the view shows it filtered.
+  void reducedCopy() {
+    QFETCH(QSize, source);
+    auto picture = Halves(source.width(), source.height(), kRed, kBlue);
+    TRGBFilterDialog dialog;
+    dialog.SetRed(-100);
+    QSize copy, shown, client;
+    TRGB left = 1, right = 1;
+    bool found = false;
+    vt_gui::WhenModal<TFilterDialogForm>(
+        [&](TFilterDialogForm& form) {
+          TPGImage& view = *form.PreviewView();
+          client = QSize(view.width() - 2 * view.BorderSize(), view.height() - 2 * view.BorderSize());
+          if (QTest::qWaitFor([&] { return !view.IsEmpty(); }, 5000)) {
+            const TPixelGraphic* from = form.Preview()->PreviewSource();
+            copy = QSize(from->Width(), from->Height());
+            shown = QSize(view.PixelGraphicWidth(), view.PixelGraphicHeight());
+            left = ShownAt(view, 1, shown.height() / 2);
+            right = ShownAt(view, shown.width() - 2, shown.height() / 2);
+          }
+          form.OKButton()->click();
+        },
+        &found);
+    QVERIFY(dialog.Execute(picture.get()));
+    QVERIFY(found);
+    QVERIFY2(copy.isValid(), "no preview arrived");
+    QVERIFY(client.width() > 100 && client.width() <= 140 && client.height() == client.width());
+    if (source.width() <= client.width() && source.height() <= client.height())
+      QCOMPARE(copy, source);
+    else if (source.width() > source.height())
+      QCOMPARE(copy, QSize(client.width(), client.width() / 2));
+    else
+      QCOMPARE(copy, QSize(client.height() / 2, client.height()));
+    QCOMPARE(shown, copy);
+    QCOMPARE(left, TRGB(0));  // red -100 % turns the red half black
+    QCOMPARE(right, kBlue);
+  }
+
+  void burstMergesIntoFewRuns() {
+    auto picture = Halves(200, 100, RGBOf(100, 100, 100), RGBOf(100, 100, 100));
+    TRGBFilterDialog dialog;
+    int before = -1, after = -1;
+    TRGB last = 0;
+    bool found = false;
+    vt_gui::WhenModal<TFilterDialogForm>(
+        [&](TFilterDialogForm& form) {
+          TFilterPreview& preview = *form.Preview();
+          TPGImage& view = *form.PreviewView();
+          if (QTest::qWaitFor([&] { return !view.IsEmpty() && !preview.MergePending(); }, 5000)) {
+            before = preview.RunCount();
+            for (int i = 1; i <= 20; ++i) {
+              form.TrackBar(1)->setValue(i * 5);
+              QTest::qWait(2);
+            }
+            (void)QTest::qWaitFor([&] { return ShownAt(view, 5, 5) == RGBOf(255, 100, 100); }, 5000);
+            QTest::qWait(250);  // anything still to come would have started by now
+            after = preview.RunCount();
+            last = ShownAt(view, 5, 5);
+          }
+          form.OKButton()->click();
+        },
+        &found);
+    QVERIFY(dialog.Execute(picture.get()));
+    QVERIFY(found);
+    QVERIFY(before >= 1);
+    QCOMPARE(last, RGBOf(255, 100, 100));  // the last move: red +100 %
+    QVERIFY2(after - before >= 1 && after - before <= 2, qPrintable(QString("%1 runs").arg(after - before)));
+  }
+
+  // A pass that finished after a newer change never reaches the view.
+  void supersededResultDropped() {
+    TPGImage view;
+    view.resize(140, 140);
+    std::promise<void> release, finished;
+    std::shared_future<void> gate = release.get_future().share();
+    int made = 0;
+    TRGB colour = kRed;
+    TFilterPreview preview(view, [&]() -> std::unique_ptr<TPGFilter> {
+      ++made;
+      if (made == 1) return std::make_unique<TGatedFilter>(colour, gate, &finished);
+      return std::make_unique<TGatedFilter>(colour, std::shared_future<void>(), nullptr);
+    });
+    QSignalSpy shown(&preview, &TFilterPreview::ResultShown);
+    auto picture = Halves(40, 20, kBlue, kBlue);
+    preview.Start(picture.get());
+    QVERIFY(QTest::qWaitFor([&] { return preview.RunCount() == 1; }, 5000));
+    release.set_value();
+    finished.get_future().wait();
+    QThread::msleep(50);  // the first pass posts its result meanwhile
+    colour = kGreen;
+    preview.Restart();
+    QVERIFY(QTest::qWaitFor([&] { return !view.IsEmpty(); }, 5000));
+    QCOMPARE(ShownAt(view, 0, 0), kGreen);
+    QTest::qWait(50);
+    QCOMPARE(shown.count(), 1);
+    QCOMPARE(preview.RunCount(), 2);
+  }
+
+  // Cancel while the picture is still being reduced: the worker stops at its
+  // next progress report and nothing arrives afterwards.
+  void closeWhileReducing() {
+    auto picture = Halves(6000, 4000, kRed, kBlue);
+    THSVFilterDialog dialog;
+    bool found = false;
+    vt_gui::WhenModal<TFilterDialogForm>([](TFilterDialogForm& form) { form.CancelButton()->click(); }, &found);
+    QElapsedTimer t;
+    t.start();
+    QVERIFY(!dialog.Execute(picture.get()));
+    QVERIFY(found);
+    qInfo("closed after %lld ms", static_cast<long long>(t.elapsed()));
+    QTest::qWait(20);  // a stray delivery would reach a destroyed window here
+
+    // An empty picture gives an empty preview.
+    TPixelGraphic empty;
+    bool ready = false, viewEmpty = false;
+    vt_gui::WhenModal<TFilterDialogForm>(
+        [&](TFilterDialogForm& form) {
+          ready = QTest::qWaitFor([&] { return form.Preview()->SourceReady() && form.Preview()->RunCount() == 1; });
+          QTest::qWait(50);
+          viewEmpty = form.PreviewView()->IsEmpty();
+          form.OKButton()->click();
+        },
+        &found);
+    QVERIFY(dialog.Execute(&empty));
+    QVERIFY(ready);
+    QVERIFY(viewEmpty);
+  }
+};
+
+VISTAMO_GUI_TEST_MAIN(TestFilterPreview)
+#include "tst_filter_preview.moc"
