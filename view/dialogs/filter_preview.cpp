@@ -6,6 +6,7 @@
 TFilterPreview::TFilterPreview(TPGImage& view, TFilterFactory factory, QObject* parent)
     : QObject(parent), fView(view), fFactory(std::move(factory)) {
   fTimer.setSingleShot(true);
+  fTimer.setTimerType(Qt::PreciseTimer);
   fTimer.setInterval(kMergeDelayMs);
   connect(&fTimer, &QTimer::timeout, this, &TFilterPreview::StartRun);
 }
@@ -38,7 +39,10 @@ void TFilterPreview::Start(TPixelGraphic* source) {
 void TFilterPreview::SourceDone() {
   fSourceReady = true;
   emit SourceIsReady();
-  Restart();
+  // The first pass needs no pause: there is no burst of changes to merge
+  // (changes made meanwhile are in the values already).
+  fTimer.stop();
+  StartRun();
 }
 
 void TFilterPreview::Restart() {

@@ -1,7 +1,7 @@
 // TFilterPreview: the live preview of a filter dialog. A worker reduces the
-// picture to the preview's size once; after every change of the dialog's
-// values a filter pass on that reduced copy starts 100 ms after the last
-// change, on a second worker with a filter object of its own. Results come
+// picture to the preview's size once and the first filter pass follows at
+// once; after every change of the dialog's values a new pass on that reduced
+// copy starts 100 ms after the last change, on a second worker with a filter object of its own. Results come
 // back by queued signal; the result of a pass that a newer change superseded
 // is dropped. The view keeps showing the previous result meanwhile.
 #pragma once
