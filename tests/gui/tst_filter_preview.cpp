@@ -2,6 +2,8 @@
 // content, bursts of changes merged into few filter passes, results of
 // superseded passes dropped, and closing while the workers still run.
 #include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <future>
@@ -191,6 +193,49 @@ class TestFilterPreview : public QObject {
     QVERIFY(dialog.Execute(&empty));
     QVERIFY(ready);
     QVERIFY(viewEmpty);
+  }
+
+  // Under a virtual X server only (filter_dialog_screenshot.sh): the screen
+  // shows the preview of the picture with its hues turned by +120 degrees.
+  // The grab is kept for a look.
+  void screenshotUnderX() {
+    const QString out = qEnvironmentVariable("VISTAMO_SHOT_OUT");
+    if (out.isEmpty() || QGuiApplication::platformName() != QLatin1String("xcb"))
+      QSKIP("needs an X server and VISTAMO_SHOT_OUT (filter_dialog_screenshot.sh)");
+    const TRGB quadrant[4] = {kRed, kGreen, kBlue, RGBOf(255, 255, 0)};
+    auto picture = std::make_unique<TPixelGraphic>();
+    picture->SetSize(600, 400, cr24Bit);
+    for (int y = 0; y < 400; ++y)
+      for (int x = 0; x < 600; ++x) picture->SetPixel(x, y, quadrant[(y >= 200) * 2 + (x >= 300)]);
+    THSVFilterDialog dialog;
+    QStringList wrong;
+    bool found = false, saved = false;
+    vt_gui::WhenModal<TFilterDialogForm>(
+        [&](TFilterDialogForm& form) {
+          TPGImage& view = *form.PreviewView();
+          form.TrackBar(1)->setValue(120);
+          const TRGB turnedRed = dialog.Filter()->FilterColor(kRed);
+          if (!QTest::qWaitFor([&] { return ShownAt(view, 1, 1) == turnedRed; }, 5000)) wrong << "no preview";
+          QTest::qWait(300);  // painted and on screen
+          const QImage screen = form.screen()->grabWindow(0).toImage();
+          saved = screen.save(out + QStringLiteral("/filter_dialog.png"));
+          const QRect box = view.PicBoxRect().translated(view.viewport()->mapToGlobal(QPoint(0, 0)));
+          for (int q = 0; q < 4; ++q) {
+            const QPoint at(box.left() + box.width() * (1 + 2 * (q % 2)) / 4, box.top() + box.height() * (1 + 2 * (q / 2)) / 4);
+            const QRgb got = screen.pixel(at);
+            const TRGB want = dialog.Filter()->FilterColor(quadrant[q]);
+            if (RGBOf(qRed(got), qGreen(got), qBlue(got)) != want)
+              wrong << QStringLiteral("quadrant %1 at (%2, %3): %4 instead of %5")
+                           .arg(q).arg(at.x()).arg(at.y()).arg(got & 0xFFFFFF, 6, 16).arg(want, 6, 16);
+          }
+          qInfo("preview box on screen at (%d, %d), %d x %d", box.left(), box.top(), box.width(), box.height());
+          form.OKButton()->click();
+        },
+        &found);
+    QVERIFY(dialog.Execute(picture.get()));
+    QVERIFY(found);
+    QVERIFY(saved);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; "))));
   }
 };
 

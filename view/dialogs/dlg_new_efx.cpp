@@ -1,0 +1,187 @@
+#include "view/dialogs/dlg_new_efx.h"
+
+#include <QHBoxLayout>
+#include <QImage>
+#include <QPainter>
+#include <QPushButton>
+#include <QSlider>
+#include <QVBoxLayout>
+
+#include "engine/effects/effects.h"
+#include "engine/pixel_graphic.h"
+#include "platform/hour_glass.h"
+#include "platform/message_box.h"
+#include "view/dialogs/filter_dialog_rules.h"
+#include "view/pg_image.h"
+
+namespace {
+
+constexpr int kMargin = 5;
+
+// Paints the dialog's working copy at its place in the 240 x 240 box.
+class TEffectPreviewBox : public QWidget {
+ public:
+  explicit TEffectPreviewBox(TfrmNewEFX& dialog) : QWidget(&dialog), fDialog(dialog) {
+    setFixedSize(TfrmNewEFX::kPreviewBox + 2 * kMargin, TfrmNewEFX::kPreviewBox + 2 * kMargin);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    const TFastBMP& bmp = fDialog.WorkingCopy();
+    if (bmp.Width() <= 0 || bmp.Height() <= 0) return;
+    const QImage image(const_cast<TFastBMP&>(bmp).PixelMemory(), bmp.Width(), bmp.Height(), bmp.RowStride(),
+                       QImage::Format_BGR888);
+    QPainter(this).drawImage(fDialog.PreviewRect().topLeft() - pos(), image);
+  }
+
+ private:
+  TfrmNewEFX& fDialog;
+};
+
+}  // namespace
+
+void RunNewEffect(int effectNumber, const TFastBMP& reference, TFastBMP& work, int amount) {
+  if (effectNumber == TfrmNewEFX::efSprayPaint) {
+    SprayPaint(reference, work, amount);
+    return;
+  }
+  work = reference;
+  switch (effectNumber) {
+    case TfrmNewEFX::efMonoNoise:
+      AddMonoNoise(work, amount);
+      break;
+    case TfrmNewEFX::efColorNoise:
+      AddColorNoise(work, amount);
+      break;
+    case TfrmNewEFX::efMosaic:
+      Mosaic(work, amount, amount);
+      break;
+    default:
+      break;
+  }
+}
+
+void ApplyNewEffect(int effectNumber, TPixelGraphic& image, int amount) {
+  switch (effectNumber) {
+    case TfrmNewEFX::efSprayPaint:
+      ApplySprayPaint(image, amount);
+      break;
+    case TfrmNewEFX::efMonoNoise:
+      ApplyMonoNoise(image, amount);
+      break;
+    case TfrmNewEFX::efColorNoise:
+      ApplyColorNoise(image, amount);
+      break;
+    case TfrmNewEFX::efMosaic:
+      ApplyMosaic(image, amount, amount);
+      break;
+    default:
+      break;
+  }
+}
+
+QString TfrmNewEFX::UndoName(int effectNumber) {
+  switch (effectNumber) {
+    case efSprayPaint:
+      return QStringLiteral("Spray Paint");
+    case efMonoNoise:
+      return QStringLiteral("Monochrome Noise");
+    case efColorNoise:
+      return QStringLiteral("Color Noise");
+    case efMosaic:
+      return QStringLiteral("Mosaic");
+    default:
+      return QString();
+  }
+}
+
+TfrmNewEFX::TfrmNewEFX(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint) {
+  auto* main = new QVBoxLayout(this);
+  main->setContentsMargins(1, 1, 1, 8);
+  fPreviewBox = new TEffectPreviewBox(*this);
+  main->addWidget(fPreviewBox, 0, Qt::AlignHCenter);
+  fTrackBar1 = new QSlider(Qt::Horizontal, this);
+  fTrackBar1->setRange(0, 100);
+  fTrackBar1->setTickInterval(1);
+  fTrackBar1->setTickPosition(QSlider::TicksBelow);
+  connect(fTrackBar1, &QSlider::valueChanged, this, &TfrmNewEFX::TrackBarChanged);
+  auto* sliderRow = new QHBoxLayout;
+  sliderRow->setContentsMargins(kMargin, 0, kMargin, 0);
+  sliderRow->addWidget(fTrackBar1);
+  main->addLayout(sliderRow);
+  auto* buttons = new QHBoxLayout;
+  auto* ok = new QPushButton(EngineText(42), this);
+  auto* cancel = new QPushButton(EngineText(43), this);
+  ok->setDefault(true);
+  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  buttons->addStretch();
+  buttons->addWidget(ok);
+  buttons->addWidget(cancel);
+  buttons->addStretch();
+  main->addLayout(buttons);
+  const QSize hint = sizeHint();
+  setFixedSize(std::max(252, hint.width()), std::max(321, hint.height()));
+}
+
+TfrmNewEFX::~TfrmNewEFX() = default;
+
+QRect TfrmNewEFX::PreviewRect() const {
+  const QPoint box = fPreviewBox->pos();
+  return QRect(box.x() + (kPreviewBox - fWorking.Width()) / 2 + kMargin,
+               box.y() + (kPreviewBox - fWorking.Height()) / 2 + kMargin, fWorking.Width(), fWorking.Height());
+}
+
+void TfrmNewEFX::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  MakePreview();
+}
+
+void TfrmNewEFX::MakePreview() {
+  THourGlass busy;
+  fReference = TFastBMP();
+  fWorking = TFastBMP();
+  TPixelGraphic* picture = fEditorView ? fEditorView->GetPixelGraphic() : nullptr;
+  if (picture && !picture->Empty()) {
+    const TPreviewSize size = FitToBox(picture->Width(), picture->Height(), kPreviewBox, kPreviewBox);
+    TPixelGraphic preview;
+    preview.SetSize(size.width, size.height, cr24Bit);
+    preview.CopyFrom(*picture);
+    fReference = TFastBMP(preview);
+    // The slider may still stand where the last use left it.
+    RunNewEffect(fEffectNumber, fReference, fWorking, fTrackBar1->value());
+  }
+  fPreviewBox->update();
+}
+
+void TfrmNewEFX::TrackBarChanged(int position) {
+  if (fReference.Width() <= 0) return;
+  RunNewEffect(fEffectNumber, fReference, fWorking, position);
+  fPreviewBox->update();
+}
+
+void TfrmNewEFX::accept() {
+  {
+    THourGlass busy;
+    fReference = TFastBMP();
+    fWorking = TFastBMP();
+    TPixelGraphic* picture = fEditorView ? fEditorView->GetPixelGraphic() : nullptr;
+    if (picture && !picture->Empty()) {
+      if (TakeUndoSnapshot) TakeUndoSnapshot(UndoName(fEffectNumber));
+      try {
+        // The picture's change notification shows the result in the view.
+        ApplyNewEffect(fEffectNumber, *picture, fTrackBar1->value());
+      } catch (const std::exception& e) {
+        ShowErrorMessage(QString::fromStdString(e.what()), this);
+      }
+    }
+  }
+  QDialog::accept();
+}
+
+void TfrmNewEFX::done(int result) {
+  fReference = TFastBMP();
+  fWorking = TFastBMP();
+  QDialog::done(result);
+}
