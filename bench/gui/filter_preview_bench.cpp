@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/pixel_graphic.h"
+#include "tests/gui/test_pictures.h"
 #include "view/dialogs/filter_dialog_form.h"
 #include "view/dialogs/filter_point_dialogs.h"
 #include "view/dialogs/filter_preview.h"
@@ -18,20 +19,6 @@
 #include "view/pg_image.h"
 
 namespace {
-
-std::unique_ptr<TPixelGraphic> Gradient(int w, int h) {
-  auto g = std::make_unique<TPixelGraphic>();
-  g->SetSize(w, h, cr24Bit);
-  for (int y = 0; y < h; ++y) {
-    std::uint8_t* row = g->ScanLine(y);
-    for (int x = 0; x < w; ++x) {
-      row[3 * x] = std::uint8_t(x * 255 / w);
-      row[3 * x + 1] = std::uint8_t(y * 255 / h);
-      row[3 * x + 2] = std::uint8_t((x + y) & 255);
-    }
-  }
-  return g;
-}
 
 // Runs the event loop until `done` holds or `ms` pass.
 bool Spin(const std::function<bool()>& done, int ms) {
@@ -83,7 +70,7 @@ int main(int argc, char** argv) {
   const int w = args.size() > 2 ? args[1].toInt() : 6000;
   const int h = args.size() > 2 ? args[2].toInt() : 4000;
   const int moves = args.size() > 3 ? args[3].toInt() : 20;
-  auto picture = Gradient(w, h);
+  auto picture = vt_gui::Gradient(w, h);
   QTextStream out(stdout);
   out << "picture " << w << " x " << h << ", " << moves << " moves per dialog\n";
   TRGBFilterDialog rgb;

@@ -16,7 +16,7 @@
 #include "platform/message_box.h"
 #include "platform/settings_store.h"
 #include "platform/status_panels.h"
-#include "view/dialogs/filter_dialog_rules.h"
+#include "view/dialogs/dlg_buttons.h"
 #include "view/pg_image.h"
 
 namespace {
@@ -110,14 +110,10 @@ TfrmBarrel::TfrmBarrel(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::MSWin
 
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
-  auto* ok = new QPushButton(EngineText(42), this);
-  auto* cancel = new QPushButton(EngineText(43), this);
+  AddOkCancelButtons(*this, *buttons);
   auto* help = new QPushButton(QStringLiteral("Help"), this);
-  ok->setDefault(true);
-  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(help, &QPushButton::clicked, this, [this] { emit HelpRequested(kHelpTopic); });
-  for (QPushButton* b : {ok, cancel, help}) buttons->addWidget(b);
+  buttons->addWidget(help);
   main->addLayout(buttons);
 
   fStatus = new TStatusPanels(this);

@@ -11,6 +11,7 @@
 #include "engine/pixel_graphic.h"
 #include "platform/hour_glass.h"
 #include "platform/message_box.h"
+#include "view/dialogs/dlg_buttons.h"
 #include "view/dialogs/filter_dialog_rules.h"
 #include "view/pg_image.h"
 
@@ -62,22 +63,10 @@ void RunNewEffect(int effectNumber, const TFastBMP& reference, TFastBMP& work, i
 }
 
 void ApplyNewEffect(int effectNumber, TPixelGraphic& image, int amount) {
-  switch (effectNumber) {
-    case TfrmNewEFX::efSprayPaint:
-      ApplySprayPaint(image, amount);
-      break;
-    case TfrmNewEFX::efMonoNoise:
-      ApplyMonoNoise(image, amount);
-      break;
-    case TfrmNewEFX::efColorNoise:
-      ApplyColorNoise(image, amount);
-      break;
-    case TfrmNewEFX::efMosaic:
-      ApplyMosaic(image, amount, amount);
-      break;
-    default:
-      break;
-  }
+  const TFastBMP reference(image);
+  TFastBMP work;
+  RunNewEffect(effectNumber, reference, work, amount);
+  work.CopyTo(image);
 }
 
 QString TfrmNewEFX::UndoName(int effectNumber) {
@@ -111,14 +100,8 @@ TfrmNewEFX::TfrmNewEFX(QWidget* parent)
   sliderRow->addWidget(fTrackBar1);
   main->addLayout(sliderRow);
   auto* buttons = new QHBoxLayout;
-  auto* ok = new QPushButton(EngineText(42), this);
-  auto* cancel = new QPushButton(EngineText(43), this);
-  ok->setDefault(true);
-  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   buttons->addStretch();
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
+  AddOkCancelButtons(*this, *buttons);
   buttons->addStretch();
   main->addLayout(buttons);
   const QSize hint = sizeHint();

@@ -10,14 +10,7 @@ struct TStopped {};
 
 TRadialAdjustThread::TRadialAdjustThread(quint64 runId, std::unique_ptr<TPixelGraphic> source,
                                          const TRadialCoefficients& k, QObject* parent)
-    : QThread(parent), fRunId(runId), fSource(std::move(source)), fK(k) {}
-
-TRadialAdjustThread::~TRadialAdjustThread() { TerminateAndWait(); }
-
-void TRadialAdjustThread::TerminateAndWait() {
-  Terminate();
-  wait();
-}
+    : TStoppableThread(parent), fRunId(runId), fSource(std::move(source)), fK(k) {}
 
 std::unique_ptr<TPixelGraphic> TRadialAdjustThread::TakeResult() {
   wait();  // Finished is sent as the body ends

@@ -3,9 +3,10 @@
 // tagged with the run's id; a run told to stop ends at its next column.
 #pragma once
 
-#include <QThread>
-#include <atomic>
+#include <QString>
 #include <memory>
+
+#include "view/dialogs/dlg_stoppable_thread.h"
 
 class TPixelGraphic;
 
@@ -13,18 +14,15 @@ struct TRadialCoefficients {
   double outer = -0.02, middle = 0, inner = 0, scaling = 1;
 };
 
-class TRadialAdjustThread : public QThread {
+class TRadialAdjustThread : public TStoppableThread {
   Q_OBJECT
  public:
   // Works on `source` (owned, so the caller's picture may change meanwhile).
   TRadialAdjustThread(quint64 runId, std::unique_ptr<TPixelGraphic> source, const TRadialCoefficients& k,
                       QObject* parent = nullptr);
-  ~TRadialAdjustThread() override;
+  ~TRadialAdjustThread() override { TerminateAndWait(); }
 
   quint64 RunId() const { return fRunId; }
-  void Terminate() { fTerminated = true; }
-  bool Terminated() const { return fTerminated; }
-  void TerminateAndWait();
   // The result once Finished arrived (null after a failure or a stop).
   std::unique_ptr<TPixelGraphic> TakeResult();
   // The failure's text, when the run failed.
@@ -43,5 +41,4 @@ class TRadialAdjustThread : public QThread {
   std::unique_ptr<TPixelGraphic> fResult;
   const TRadialCoefficients fK;
   QString fFailure;
-  std::atomic<bool> fTerminated{false};
 };

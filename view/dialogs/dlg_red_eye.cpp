@@ -2,13 +2,12 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QSlider>
 #include <QVBoxLayout>
 
 #include "engine/effects/effects.h"
 #include "engine/pixel_graphic.h"
-#include "view/dialogs/filter_dialog_rules.h"
+#include "view/dialogs/dlg_buttons.h"
 #include "view/pg_image.h"
 
 TfrmRedEyeReduction::TfrmRedEyeReduction(QWidget* parent)
@@ -43,13 +42,7 @@ TfrmRedEyeReduction::TfrmRedEyeReduction(QWidget* parent)
   main->addLayout(ends);
 
   auto* buttons = new QHBoxLayout;
-  auto* ok = new QPushButton(EngineText(42), this);
-  auto* cancel = new QPushButton(EngineText(43), this);
-  ok->setDefault(true);
-  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
+  AddOkCancelButtons(*this, *buttons);
   main->addLayout(buttons);
   const QSize hint = sizeHint();
   setFixedSize(std::max(182, hint.width()), std::max(224, hint.height()));

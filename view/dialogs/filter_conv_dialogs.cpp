@@ -7,21 +7,12 @@
 
 TConvFilterDialog::TConvFilterDialog(QWidget* owner, const TSpec& spec)
     : TFilterDialog(owner, false), fSpec(spec), fShape(spec.shape) {
-  TTrackBarDesc& bar1 = Bar(1);
-  bar1.present = true;
-  bar1.minimum = spec.min1;
-  bar1.maximum = spec.max1;
-  bar1.frequency = spec.frequency1;
-  bar1.mark = bar1.value = spec.value1;
-  bar1.captionWidth = spec.captionWidth;
-  TTrackBarDesc& bar2 = Bar(2);
-  bar2.present = true;
-  bar2.minimum = spec.min2;
-  bar2.maximum = spec.max2;
-  bar2.frequency = spec.frequency2;
-  bar2.mark = bar2.value = spec.value2;
-  bar2.captionWidth = spec.captionWidth;
+  Bar(1).Init(spec.min1, spec.max1, spec.frequency1, spec.value1, spec.captionWidth);
+  Bar(2).Init(spec.min2, spec.max2, spec.frequency2, spec.value2, spec.captionWidth);
+  fRadioPair.present = spec.backgroundRadios;
+  fRadioPair.checked1 = spec.backgroundRadios;
   LoadTexts();
+  CreateConfiguredFilter();
 }
 
 void TConvFilterDialog::LoadTexts() {
@@ -32,6 +23,10 @@ void TConvFilterDialog::LoadTexts() {
   Bar(2).caption = EngineText(73);
   Bar(2).leftText = PercentText(fSpec.min2);
   Bar(2).rightText = PercentText(fSpec.max2);
+  if (fRadioPair.present) {
+    fRadioPair.caption1 = EngineText(80);
+    fRadioPair.caption2 = EngineText(81);
+  }
 }
 
 void TConvFilterDialog::SetDistributionShape(TDistributionShape shape) {
@@ -84,37 +79,18 @@ void TConvFilterDialog::ConfigureFilter(TPGFilter& filter) const {
 
 // Standard deviation 0.40 .. 1.30, strength 10 .. 100 %.
 TSharpenFilterDialog::TSharpenFilterDialog(QWidget* owner)
-    : TConvFilterDialog(owner, {TSetup::Sharpen, 74, 72, 40, 130, 10, 75, 75, 10, 100, 10, 50, dsGaussian}) {
-  CreateConfiguredFilter();
-}
+    : TConvFilterDialog(owner, {TSetup::Sharpen, 74, 72, 40, 130, 10, 75, 75, 10, 100, 10, 50, dsGaussian, false}) {}
 
 TDetailFilterDialog::TDetailFilterDialog(QWidget* owner)
-    : TConvFilterDialog(owner, {TSetup::Detail, 75, 72, 40, 130, 10, 75, 75, 10, 100, 10, 75, dsGaussian}) {
-  CreateConfiguredFilter();
-}
+    : TConvFilterDialog(owner, {TSetup::Detail, 75, 72, 40, 130, 10, 75, 75, 10, 100, 10, 75, dsGaussian, false}) {}
 
 TSmoothFilterDialog::TSmoothFilterDialog(QWidget* owner)
-    : TConvFilterDialog(owner, {TSetup::Smooth, 76, 72, 40, 130, 10, 130, 75, 10, 100, 10, 100, dsGaussian}) {
-  CreateConfiguredFilter();
-}
+    : TConvFilterDialog(owner, {TSetup::Smooth, 76, 72, 40, 130, 10, 130, 75, 10, 100, 10, 100, dsGaussian, false}) {}
 
 // Radius 0.50 .. 5.00.
 TBlurFilterDialog::TBlurFilterDialog(QWidget* owner)
-    : TConvFilterDialog(owner, {TSetup::Blur, 78, 77, 50, 500, 50, 250, 50, 10, 100, 10, 100, dsGaussian}) {
-  CreateConfiguredFilter();
-}
+    : TConvFilterDialog(owner, {TSetup::Blur, 78, 77, 50, 500, 50, 250, 50, 10, 100, 10, 100, dsGaussian, false}) {}
 
 // Strength 100 .. 1000 %; white background by default.
 TContourFilterDialog::TContourFilterDialog(QWidget* owner)
-    : TConvFilterDialog(owner, {TSetup::Contour, 79, 72, 40, 130, 10, 100, 75, 100, 1000, 100, 100, dsRect}) {
-  fRadioPair.present = true;
-  fRadioPair.checked1 = true;
-  LoadTexts();
-  CreateConfiguredFilter();
-}
-
-void TContourFilterDialog::LoadTexts() {
-  TConvFilterDialog::LoadTexts();
-  fRadioPair.caption1 = EngineText(80);
-  fRadioPair.caption2 = EngineText(81);
-}
+    : TConvFilterDialog(owner, {TSetup::Contour, 79, 72, 40, 130, 10, 100, 75, 100, 1000, 100, 100, dsRect, true}) {}

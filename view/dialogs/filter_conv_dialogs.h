@@ -35,6 +35,7 @@ class TConvFilterDialog : public TFilterDialog {
     int min1, max1, frequency1, value1, captionWidth;
     int min2, max2, frequency2, value2;
     TDistributionShape shape;
+    bool backgroundRadios;  // "White" and "Black"
   };
   explicit TConvFilterDialog(QWidget* owner, const TSpec& spec);
   void LoadTexts() override;
@@ -80,7 +81,4 @@ class TContourFilterDialog : public TConvFilterDialog {
   explicit TContourFilterDialog(QWidget* owner = nullptr);
   bool BlackBk() const { return fRadioPair.checked2; }
   void SetBlackBk(bool v) { SetSecondRadio(v); }
-
- protected:
-  void LoadTexts() override;
 };

@@ -29,6 +29,17 @@ struct TTrackBarDesc {
   QString leftText, middleText, rightText;  // under the two ends and the middle
   int valueWidth = 32;
   int value = 0;
+
+  // A present bar of this range and tick spacing whose default (marked, and
+  // the value to start with) is `defaultValue`.
+  void Init(int min, int max, int ticks, int defaultValue, int captionPixels) {
+    present = true;
+    minimum = min;
+    maximum = max;
+    frequency = ticks;
+    mark = value = defaultValue;
+    captionWidth = captionPixels;
+  }
 };
 
 struct TCheckBoxDesc {

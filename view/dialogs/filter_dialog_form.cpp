@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "view/dialogs/dlg_buttons.h"
 #include "view/dialogs/filter_dialog.h"
 #include "view/dialogs/filter_dialog_rules.h"
 #include "view/dialogs/filter_preview.h"
@@ -117,15 +118,11 @@ TFilterDialogForm::TFilterDialogForm(TFilterDialog& dialog, TPixelGraphic* sourc
   auto* buttons = new QHBoxLayout;
   buttons->setContentsMargins(5, 12, 5, 10);
   buttons->setSpacing(20);
-  fOK = new QPushButton(EngineText(42), this);
-  fCancel = new QPushButton(EngineText(43), this);
-  for (QPushButton* b : {fOK, fCancel}) b->setMinimumSize(85, 24);
-  fOK->setDefault(true);
-  connect(fOK, &QPushButton::clicked, this, &QDialog::accept);
-  connect(fCancel, &QPushButton::clicked, this, &QDialog::reject);  // also Esc
   buttons->addStretch();
-  buttons->addWidget(fOK);
-  buttons->addWidget(fCancel);
+  const TOkCancelButtons okCancel = AddOkCancelButtons(*this, *buttons);
+  fOK = okCancel.ok;
+  fCancel = okCancel.cancel;
+  for (QPushButton* b : {fOK, fCancel}) b->setMinimumSize(85, 24);
   buttons->addStretch();
   main->addLayout(buttons);
 

@@ -6,16 +6,13 @@
 
 namespace {
 
-// A -100..100 percent bar with its end texts, ticks every 10 and the mark at 0.
-void PercentBar(TTrackBarDesc& bar, int captionWidth) {
-  bar.present = true;
-  bar.minimum = -100;
-  bar.maximum = 100;
-  bar.frequency = 10;
-  bar.mark = 0;
-  bar.captionWidth = captionWidth;
-  bar.valueWidth = 32;
+template <class F>
+std::unique_ptr<TPGFilter> NewFilter() {
+  return std::make_unique<F>();
 }
+
+// A -100..100 percent bar, ticks every 10, the mark at 0.
+void PercentBar(TTrackBarDesc& bar, int captionWidth) { bar.Init(-100, 100, 10, 0, captionWidth); }
 
 void PercentEndTexts(TTrackBarDesc& bar) {
   bar.leftText = SignedPercentText(-100);
@@ -27,24 +24,20 @@ void PercentEndTexts(TTrackBarDesc& bar) {
 
 // ---------------------------------------------------------- three-table filters
 
-TXXXFilterDialog::TXXXFilterDialog(QWidget* owner, const TTexts& texts, bool hueBar)
-    : TPreviewFilterDialog(owner), fTexts(texts), fHueBar(hueBar) {
+TXXXFilterDialog::TXXXFilterDialog(QWidget* owner, const TSpec& spec) : TPreviewFilterDialog(owner), fSpec(spec) {
   for (int t = 1; t <= 3; ++t) PercentBar(Bar(t), 14);
-  if (fHueBar) {
-    Bar(1).minimum = -180;
-    Bar(1).maximum = 180;
-    Bar(1).frequency = 15;
-  }
+  if (fSpec.hueBar) Bar(1).Init(-180, 180, 15, 0, 14);
   LoadTexts();
+  CreateConfiguredFilter();
 }
 
 void TXXXFilterDialog::LoadTexts() {
-  fTitle = EngineText(fTexts.title);
+  fTitle = EngineText(fSpec.title);
   for (int t = 1; t <= 3; ++t) {
-    Bar(t).caption = EngineText(fTexts.captions[t - 1]);
+    Bar(t).caption = EngineText(fSpec.captions[t - 1]);
     PercentEndTexts(Bar(t));
   }
-  if (fHueBar) {
+  if (fSpec.hueBar) {
     Bar(1).leftText = SignedDegreeText(-180);
     Bar(1).middleText = SignedDegreeText(0);
     Bar(1).rightText = SignedDegreeText(180);
@@ -52,45 +45,35 @@ void TXXXFilterDialog::LoadTexts() {
 }
 
 QString TXXXFilterDialog::FormatValue(int t, int value) const {
-  return t == 1 && fHueBar ? SignedDegreeText(value) : SignedPercentText(value);
+  return t == 1 && fSpec.hueBar ? SignedDegreeText(value) : SignedPercentText(value);
 }
 
 void TXXXFilterDialog::SetValue(int t, int value) {
-  SetTrackValue(t, t == 1 && fHueBar ? WrapHueSetting(value) : value);
+  SetTrackValue(t, t == 1 && fSpec.hueBar ? WrapHueSetting(value) : value);
 }
 
 void TXXXFilterDialog::ConfigureFilter(TPGFilter& filter) const {
   auto& tables = static_cast<TXXXFilter&>(filter);
-  if (fHueBar)
+  if (fSpec.hueBar)
     ConfigureHueTables(tables, TrackValue(1), TrackValue(2), TrackValue(3));
   else
     ConfigurePercentTables(tables, TrackValue(1), TrackValue(2), TrackValue(3));
 }
 
-TRGBFilterDialog::TRGBFilterDialog(QWidget* owner) : TXXXFilterDialog(owner, {44, {45, 46, 47}}, false) {
-  CreateConfiguredFilter();
-}
-std::unique_ptr<TPGFilter> TRGBFilterDialog::CreateFilter() const { return std::make_unique<TRGBFilter>(); }
+TRGBFilterDialog::TRGBFilterDialog(QWidget* owner)
+    : TXXXFilterDialog(owner, {44, {45, 46, 47}, false, NewFilter<TRGBFilter>}) {}
 
-TCMYFilterDialog::TCMYFilterDialog(QWidget* owner) : TXXXFilterDialog(owner, {48, {49, 50, 51}}, false) {
-  CreateConfiguredFilter();
-}
-std::unique_ptr<TPGFilter> TCMYFilterDialog::CreateFilter() const { return std::make_unique<TCMYFilter>(); }
+TCMYFilterDialog::TCMYFilterDialog(QWidget* owner)
+    : TXXXFilterDialog(owner, {48, {49, 50, 51}, false, NewFilter<TCMYFilter>}) {}
 
-TYCbCrFilterDialog::TYCbCrFilterDialog(QWidget* owner) : TXXXFilterDialog(owner, {52, {53, 54, 55}}, false) {
-  CreateConfiguredFilter();
-}
-std::unique_ptr<TPGFilter> TYCbCrFilterDialog::CreateFilter() const { return std::make_unique<TYCbCrFilter>(); }
+TYCbCrFilterDialog::TYCbCrFilterDialog(QWidget* owner)
+    : TXXXFilterDialog(owner, {52, {53, 54, 55}, false, NewFilter<TYCbCrFilter>}) {}
 
-THLSFilterDialog::THLSFilterDialog(QWidget* owner) : TXXXFilterDialog(owner, {56, {57, 58, 59}}, true) {
-  CreateConfiguredFilter();
-}
-std::unique_ptr<TPGFilter> THLSFilterDialog::CreateFilter() const { return std::make_unique<THLSFilter>(); }
+THLSFilterDialog::THLSFilterDialog(QWidget* owner)
+    : TXXXFilterDialog(owner, {56, {57, 58, 59}, true, NewFilter<THLSFilter>}) {}
 
-THSVFilterDialog::THSVFilterDialog(QWidget* owner) : TXXXFilterDialog(owner, {60, {57, 59, 61}}, true) {
-  CreateConfiguredFilter();
-}
-std::unique_ptr<TPGFilter> THSVFilterDialog::CreateFilter() const { return std::make_unique<THSVFilter>(); }
+THSVFilterDialog::THSVFilterDialog(QWidget* owner)
+    : TXXXFilterDialog(owner, {60, {57, 59, 61}, true, NewFilter<THSVFilter>}) {}
 
 // ------------------------------------------------- brightness, contrast, gamma
 
@@ -128,7 +111,7 @@ QString TBCGFilterDialog::FormatValue(int t, int value) const {
   return t == 1 ? SignedPercentText(value) : FactorText(value);
 }
 
-std::unique_ptr<TPGFilter> TBCGFilterDialog::CreateFilter() const { return std::make_unique<TBCGFilter>(); }
+std::unique_ptr<TPGFilter> TBCGFilterDialog::CreateFilter() const { return NewFilter<TBCGFilter>(); }
 
 void TBCGFilterDialog::ConfigureFilter(TPGFilter& filter) const {
   ConfigureBCG(static_cast<TBCGFilter&>(filter), TrackValue(1), TrackValue(2), TrackValue(3), UseY());
@@ -148,9 +131,7 @@ void TGrayScaleFilterDialog::LoadTexts() {
   fCheckBox.caption = EngineText(71);
 }
 
-std::unique_ptr<TPGFilter> TGrayScaleFilterDialog::CreateFilter() const {
-  return std::make_unique<TGrayScaleFilter>();
-}
+std::unique_ptr<TPGFilter> TGrayScaleFilterDialog::CreateFilter() const { return NewFilter<TGrayScaleFilter>(); }
 
 void TGrayScaleFilterDialog::ConfigureFilter(TPGFilter& filter) const {
   static_cast<TGrayScaleFilter&>(filter).RGBWeighting = RGBWeighting();
@@ -163,6 +144,4 @@ TNegativeFilterDialog::TNegativeFilterDialog(QWidget* owner) : TPreviewFilterDia
 
 void TNegativeFilterDialog::LoadTexts() { fTitle = EngineText(62); }
 
-std::unique_ptr<TPGFilter> TNegativeFilterDialog::CreateFilter() const {
-  return std::make_unique<TNegativeFilter>();
-}
+std::unique_ptr<TPGFilter> TNegativeFilterDialog::CreateFilter() const { return NewFilter<TNegativeFilter>(); }

@@ -3,6 +3,8 @@
 // grayscale and negative.
 #pragma once
 
+#include <memory>
+
 #include "view/dialogs/filter_dialog.h"
 
 // Three track bars of -100..100 percent; for HLS and HSV the first is the hue
@@ -10,22 +12,25 @@
 class TXXXFilterDialog : public TPreviewFilterDialog {
   Q_OBJECT
  public:
-  // Message numbers of the title and the three captions.
-  struct TTexts {
+  // Message numbers of the title and the three captions, whether bar 1 is
+  // the hue, and the filter's kind.
+  struct TSpec {
     int title;
     int captions[3];
+    bool hueBar;
+    std::unique_ptr<TPGFilter> (*createFilter)();
   };
   QString FormatValue(int t, int value) const override;
 
  protected:
-  TXXXFilterDialog(QWidget* owner, const TTexts& texts, bool hueBar);
+  TXXXFilterDialog(QWidget* owner, const TSpec& spec);
   void LoadTexts() override;
+  std::unique_ptr<TPGFilter> CreateFilter() const override { return fSpec.createFilter(); }
   void ConfigureFilter(TPGFilter& filter) const override;
   void SetValue(int t, int value);
 
  private:
-  const TTexts fTexts;
-  const bool fHueBar;
+  const TSpec fSpec;
 };
 
 class TRGBFilterDialog : public TXXXFilterDialog {
@@ -38,9 +43,6 @@ class TRGBFilterDialog : public TXXXFilterDialog {
   void SetRed(int v) { SetValue(1, v); }
   void SetGreen(int v) { SetValue(2, v); }
   void SetBlue(int v) { SetValue(3, v); }
-
- protected:
-  std::unique_ptr<TPGFilter> CreateFilter() const override;
 };
 
 class TCMYFilterDialog : public TXXXFilterDialog {
@@ -53,9 +55,6 @@ class TCMYFilterDialog : public TXXXFilterDialog {
   void SetCyan(int v) { SetValue(1, v); }
   void SetMagenta(int v) { SetValue(2, v); }
   void SetYellow(int v) { SetValue(3, v); }
-
- protected:
-  std::unique_ptr<TPGFilter> CreateFilter() const override;
 };
 
 class TYCbCrFilterDialog : public TXXXFilterDialog {
@@ -68,9 +67,6 @@ class TYCbCrFilterDialog : public TXXXFilterDialog {
   void SetY(int v) { SetValue(1, v); }
   void SetCb(int v) { SetValue(2, v); }
   void SetCr(int v) { SetValue(3, v); }
-
- protected:
-  std::unique_ptr<TPGFilter> CreateFilter() const override;
 };
 
 class THLSFilterDialog : public TXXXFilterDialog {
@@ -83,9 +79,6 @@ class THLSFilterDialog : public TXXXFilterDialog {
   void SetH(int v) { SetValue(1, v); }
   void SetL(int v) { SetValue(2, v); }
   void SetS(int v) { SetValue(3, v); }
-
- protected:
-  std::unique_ptr<TPGFilter> CreateFilter() const override;
 };
 
 class THSVFilterDialog : public TXXXFilterDialog {
@@ -98,9 +91,6 @@ class THSVFilterDialog : public TXXXFilterDialog {
   void SetH(int v) { SetValue(1, v); }
   void SetS(int v) { SetValue(2, v); }
   void SetV(int v) { SetValue(3, v); }
-
- protected:
-  std::unique_ptr<TPGFilter> CreateFilter() const override;
 };
 
 // Brightness in percent; contrast and gamma as factors 0.2..5 kept as track

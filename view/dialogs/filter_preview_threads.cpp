@@ -4,14 +4,7 @@
 
 TFilterPreviewSourceThread::TFilterPreviewSourceThread(TPixelGraphic* source, TPixelGraphic* target,
                                                        QObject* parent)
-    : QThread(parent), fSource(source), fTarget(target) {}
-
-TFilterPreviewSourceThread::~TFilterPreviewSourceThread() { TerminateAndWait(); }
-
-void TFilterPreviewSourceThread::TerminateAndWait() {
-  Terminate();
-  wait();
-}
+    : TStoppableThread(parent), fSource(source), fTarget(target) {}
 
 void TFilterPreviewSourceThread::run() {
   // A stop request ends the resampling at its next progress report.
@@ -27,16 +20,9 @@ void TFilterPreviewSourceThread::run() {
 
 TFilterPreviewRunThread::TFilterPreviewRunThread(quint64 runId, TPixelGraphic& source,
                                                  std::unique_ptr<TPGFilter> filter, QObject* parent)
-    : QThread(parent), fRunId(runId), fSource(source), fFilter(std::move(filter)) {
+    : TStoppableThread(parent), fRunId(runId), fSource(source), fFilter(std::move(filter)) {
   static const int registered = qRegisterMetaType<TPixelGraphicPtr>("TPixelGraphicPtr");
   (void)registered;
-}
-
-TFilterPreviewRunThread::~TFilterPreviewRunThread() { TerminateAndWait(); }
-
-void TFilterPreviewRunThread::TerminateAndWait() {
-  Terminate();
-  wait();
 }
 
 void TFilterPreviewRunThread::run() {

@@ -3,24 +3,19 @@
 // reports by a queued signal and reports nothing once it was told to stop.
 #pragma once
 
-#include <QThread>
-#include <atomic>
 #include <memory>
 
 #include "engine/filters/pg_filter.h"
+#include "view/dialogs/dlg_stoppable_thread.h"
 #include "view/paint_thread.h"
 
-class TFilterPreviewSourceThread : public QThread {
+class TFilterPreviewSourceThread : public TStoppableThread {
   Q_OBJECT
  public:
   // Fills `target` (already sized) with `source` resampled; neither is owned.
   // `source` may be null.
   TFilterPreviewSourceThread(TPixelGraphic* source, TPixelGraphic* target, QObject* parent = nullptr);
-  ~TFilterPreviewSourceThread() override;
-
-  void Terminate() { fTerminated = true; }
-  bool Terminated() const { return fTerminated; }
-  void TerminateAndWait();
+  ~TFilterPreviewSourceThread() override { TerminateAndWait(); }
 
  signals:
   void Ready();
@@ -31,22 +26,18 @@ class TFilterPreviewSourceThread : public QThread {
  private:
   TPixelGraphic* fSource;
   TPixelGraphic* fTarget;
-  std::atomic<bool> fTerminated{false};
 };
 
-class TFilterPreviewRunThread : public QThread {
+class TFilterPreviewRunThread : public TStoppableThread {
   Q_OBJECT
  public:
   // One pass of `filter` (owned, freed after the pass) over `source`, which
   // no one changes while the pass runs.
   TFilterPreviewRunThread(quint64 runId, TPixelGraphic& source, std::unique_ptr<TPGFilter> filter,
                           QObject* parent = nullptr);
-  ~TFilterPreviewRunThread() override;
+  ~TFilterPreviewRunThread() override { TerminateAndWait(); }
 
   quint64 RunId() const { return fRunId; }
-  void Terminate() { fTerminated = true; }
-  bool Terminated() const { return fTerminated; }
-  void TerminateAndWait();
 
  signals:
   void ResultReady(quint64 runId, TPixelGraphicPtr result);
@@ -58,5 +49,4 @@ class TFilterPreviewRunThread : public QThread {
   const quint64 fRunId;
   TPixelGraphic& fSource;
   std::unique_ptr<TPGFilter> fFilter;
-  std::atomic<bool> fTerminated{false};
 };

@@ -12,6 +12,7 @@
 #include "engine/filters/point_filters.h"
 #include "gui_test_main.h"
 #include "modal_driver.h"
+#include "test_pictures.h"
 #include "view/dialogs/filter_conv_dialogs.h"
 #include "view/dialogs/filter_dialog_form.h"
 #include "view/dialogs/filter_dialog_rules.h"
@@ -29,13 +30,7 @@ struct TMove {
   int value;
 };
 
-std::unique_ptr<TPixelGraphic> Flat(int w, int h, TRGB colour) {
-  auto g = std::make_unique<TPixelGraphic>();
-  g->SetSize(w, h, cr24Bit);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) g->SetPixel(x, y, colour);
-  return g;
-}
+using vt_gui::Flat;
 
 // Shows the dialog modally, runs `drive` on its window, then presses OK or
 // Cancel. Returns what Execute returned.

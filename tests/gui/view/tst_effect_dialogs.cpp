@@ -11,6 +11,7 @@
 
 #include "engine/effects/effects.h"
 #include "gui_test_main.h"
+#include "test_pictures.h"
 #include "platform/message_box.h"
 #include "platform/settings_store.h"
 #include "view/dialogs/dlg_barrel.h"
@@ -20,21 +21,9 @@
 
 namespace {
 
-std::unique_ptr<TPixelGraphic> Pattern(int w, int h) {
-  auto g = std::make_unique<TPixelGraphic>();
-  g->SetSize(w, h, cr24Bit);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) g->SetPixel(x, y, RGBOf((x * 37) & 255, (y * 23) & 255, ((x ^ y) * 11) & 255));
-  return g;
-}
-
-std::unique_ptr<TPixelGraphic> Flat(int w, int h, TRGB colour) {
-  auto g = std::make_unique<TPixelGraphic>();
-  g->SetSize(w, h, cr24Bit);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) g->SetPixel(x, y, colour);
-  return g;
-}
+using vt_gui::Flat;
+using vt_gui::Gradient;
+using vt_gui::TMessages;
 
 bool SameBitmaps(const TFastBMP& a, const TFastBMP& b) {
   if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
@@ -51,15 +40,6 @@ bool SamePictures(const TPixelGraphic& a, const TPixelGraphic& b) {
       if (a.Colors(x, y) != b.Colors(x, y)) return false;
   return true;
 }
-
-struct TMessages {
-  QStringList texts;
-  TMessageSink previous;
-  TMessages() {
-    previous = SetMessageSink([this](TMessageKind, const QString& text) { texts << text; });
-  }
-  ~TMessages() { SetMessageSink(previous); }
-};
 
 constexpr TRGB kRed = RGBOf(255, 0, 0), kWhite = RGBOf(255, 255, 255);
 
@@ -90,7 +70,7 @@ class TestEffectDialogs : public QObject {
     QFETCH(QString, undoName);
     QFETCH(bool, changes);
     TPGImage editor;
-    editor.SetPixelGraphic(Pattern(480, 240));
+    editor.SetPixelGraphic(Gradient(480, 240));
     TfrmNewEFX dialog;
     dialog.SetEffectNumber(effect);
     dialog.SetEditorView(&editor);
@@ -143,7 +123,7 @@ class TestEffectDialogs : public QObject {
         {QSize(30, 30), QSize(240, 240), QPoint(5, 5)},  // small pictures are enlarged
     };
     for (const auto& c : cases) {
-      editor.SetPixelGraphic(Pattern(c.picture.width(), c.picture.height()));
+      editor.SetPixelGraphic(Gradient(c.picture.width(), c.picture.height()));
       dialog.show();
       const QRect r = dialog.PreviewRect();
       QCOMPARE(r.size(), c.preview);
@@ -267,7 +247,7 @@ class TestEffectDialogs : public QObject {
   void radialApply() {
     TMessages messages;
     TfrmBarrel dialog;
-    auto source = Pattern(61, 41);
+    auto source = Gradient(61, 41);
     dialog.PGImage1()->AssignPixelGraphic(source.get());
     QSignalSpy applied(&dialog, &TfrmBarrel::Applied);
 
@@ -303,7 +283,7 @@ class TestEffectDialogs : public QObject {
   // a stopped run never reaches the right view.
   void radialRunStopped() {
     TfrmBarrel dialog;
-    auto big = Pattern(2400, 1600);
+    auto big = Gradient(2400, 1600);
     dialog.PGImage1()->AssignPixelGraphic(big.get());
     QSignalSpy applied(&dialog, &TfrmBarrel::Applied);
     dialog.eA()->setText(QStringLiteral("0.1"));
@@ -345,7 +325,7 @@ class TestEffectDialogs : public QObject {
   void radialDrop() {
     QTemporaryDir dir;
     const QString picture = dir.filePath(QStringLiteral("eye.png"));
-    Pattern(20, 10)->SaveToFile(QFile::encodeName(picture).toStdString());
+    Gradient(20, 10)->SaveToFile(QFile::encodeName(picture).toStdString());
     const QString text = dir.filePath(QStringLiteral("notes.txt"));
     {
       QFile f(text);

@@ -11,6 +11,7 @@
 #include "engine/filters/point_filters.h"
 #include "gui_test_main.h"
 #include "modal_driver.h"
+#include "test_pictures.h"
 #include "view/dialogs/filter_dialog_form.h"
 #include "view/dialogs/filter_point_dialogs.h"
 #include "view/dialogs/filter_preview.h"
@@ -19,13 +20,7 @@
 
 namespace {
 
-std::unique_ptr<TPixelGraphic> Halves(int w, int h, TRGB left, TRGB right) {
-  auto g = std::make_unique<TPixelGraphic>();
-  g->SetSize(w, h, cr24Bit);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) g->SetPixel(x, y, x < w / 2 ? left : right);
-  return g;
-}
+using vt_gui::Halves;
 
 TRGB ShownAt(const TPGImage& view, int x, int y) {
   const TPixelGraphic* g = view.PeekPixelGraphic();
