@@ -30,8 +30,8 @@ void TFilterPreview::Start(TPixelGraphic* source) {
   fPreviewSource = std::make_unique<TPixelGraphic>();
   if (fPreviewSize.width > 0 && fPreviewSize.height > 0)
     fPreviewSource->SetSize(fPreviewSize.width, fPreviewSize.height, cr24Bit);
-  fSourceThread = std::make_unique<TFilterPreviewSourceThread>(hasSource ? source : nullptr, fPreviewSource.get());
-  connect(fSourceThread.get(), &TFilterPreviewSourceThread::Ready, this, &TFilterPreview::SourceDone,
+  fSourceThread = std::make_unique<TCreateSrcPGThread>(hasSource ? source : nullptr, fPreviewSource.get());
+  connect(fSourceThread.get(), &TCreateSrcPGThread::Ready, this, &TFilterPreview::SourceDone,
           Qt::QueuedConnection);
   fSourceThread->start();
 }
@@ -58,8 +58,8 @@ void TFilterPreview::StartRun() {
   fRun.reset();
   std::unique_ptr<TPGFilter> filter = fFactory();
   if (!filter) return;
-  fRun = std::make_unique<TFilterPreviewRunThread>(++fRunId, *fPreviewSource, std::move(filter));
-  connect(fRun.get(), &TFilterPreviewRunThread::ResultReady, this, &TFilterPreview::RunDone, Qt::QueuedConnection);
+  fRun = std::make_unique<TCreateDestPGThread>(++fRunId, *fPreviewSource, std::move(filter));
+  connect(fRun.get(), &TCreateDestPGThread::ResultReady, this, &TFilterPreview::RunDone, Qt::QueuedConnection);
   ++fRunCount;
   fRun->start();
 }

@@ -16,8 +16,8 @@
 #include "view/paint_thread.h"
 
 class TPGImage;
-class TFilterPreviewSourceThread;
-class TFilterPreviewRunThread;
+class TCreateSrcPGThread;
+class TCreateDestPGThread;
 
 class TFilterPreview : public QObject {
   Q_OBJECT
@@ -61,8 +61,8 @@ class TFilterPreview : public QObject {
   QTimer fTimer;
   std::unique_ptr<TPixelGraphic> fPreviewSource;
   TPreviewSize fPreviewSize;
-  std::unique_ptr<TFilterPreviewSourceThread> fSourceThread;
-  std::unique_ptr<TFilterPreviewRunThread> fRun;
+  std::unique_ptr<TCreateSrcPGThread> fSourceThread;
+  std::unique_ptr<TCreateDestPGThread> fRun;
   bool fSourceReady = false;
   quint64 fRunId = 0;
   int fRunCount = 0;

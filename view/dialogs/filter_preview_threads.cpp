@@ -2,11 +2,11 @@
 
 #include "engine/pixel_graphic.h"
 
-TFilterPreviewSourceThread::TFilterPreviewSourceThread(TPixelGraphic* source, TPixelGraphic* target,
+TCreateSrcPGThread::TCreateSrcPGThread(TPixelGraphic* source, TPixelGraphic* target,
                                                        QObject* parent)
     : TStoppableThread(parent), fSource(source), fTarget(target) {}
 
-void TFilterPreviewSourceThread::run() {
+void TCreateSrcPGThread::run() {
   // A stop request ends the resampling at its next progress report.
   fTarget->OnProgress = [this](TPixelGraphic*, int, int, bool& abort) { abort = Terminated(); };
   try {
@@ -18,14 +18,14 @@ void TFilterPreviewSourceThread::run() {
   if (!Terminated()) emit Ready();
 }
 
-TFilterPreviewRunThread::TFilterPreviewRunThread(quint64 runId, TPixelGraphic& source,
+TCreateDestPGThread::TCreateDestPGThread(quint64 runId, TPixelGraphic& source,
                                                  std::unique_ptr<TPGFilter> filter, QObject* parent)
     : TStoppableThread(parent), fRunId(runId), fSource(source), fFilter(std::move(filter)) {
   static const int registered = qRegisterMetaType<TPixelGraphicPtr>("TPixelGraphicPtr");
   (void)registered;
 }
 
-void TFilterPreviewRunThread::run() {
+void TCreateDestPGThread::run() {
   auto result = std::make_shared<TPixelGraphic>();
   result->OnProgress = [this](TPixelGraphic*, int, int, bool& abort) { abort = Terminated(); };
   try {

@@ -9,13 +9,13 @@
 #include "view/dialogs/dlg_stoppable_thread.h"
 #include "view/paint_thread.h"
 
-class TFilterPreviewSourceThread : public TStoppableThread {
+class TCreateSrcPGThread : public TStoppableThread {
   Q_OBJECT
  public:
   // Fills `target` (already sized) with `source` resampled; neither is owned.
   // `source` may be null.
-  TFilterPreviewSourceThread(TPixelGraphic* source, TPixelGraphic* target, QObject* parent = nullptr);
-  ~TFilterPreviewSourceThread() override { TerminateAndWait(); }
+  TCreateSrcPGThread(TPixelGraphic* source, TPixelGraphic* target, QObject* parent = nullptr);
+  ~TCreateSrcPGThread() override { TerminateAndWait(); }
 
  signals:
   void Ready();
@@ -28,14 +28,14 @@ class TFilterPreviewSourceThread : public TStoppableThread {
   TPixelGraphic* fTarget;
 };
 
-class TFilterPreviewRunThread : public TStoppableThread {
+class TCreateDestPGThread : public TStoppableThread {
   Q_OBJECT
  public:
   // One pass of `filter` (owned, freed after the pass) over `source`, which
   // no one changes while the pass runs.
-  TFilterPreviewRunThread(quint64 runId, TPixelGraphic& source, std::unique_ptr<TPGFilter> filter,
+  TCreateDestPGThread(quint64 runId, TPixelGraphic& source, std::unique_ptr<TPGFilter> filter,
                           QObject* parent = nullptr);
-  ~TFilterPreviewRunThread() override { TerminateAndWait(); }
+  ~TCreateDestPGThread() override { TerminateAndWait(); }
 
   quint64 RunId() const { return fRunId; }
 

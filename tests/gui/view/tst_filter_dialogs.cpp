@@ -87,11 +87,13 @@ TRGB Through(const TPGFilter* filter, TRGB colour) { return const_cast<TPGFilter
 // What a case expects after OK; returns an empty text or what is wrong.
 using TCheck = std::function<QString(TFilterDialog&)>;
 
-#define EXPECT_EQ_TEXT(actual, expected)                                                                     \
-  do {                                                                                                       \
-    const auto a_ = (actual);                                                                                \
-    const auto e_ = (expected);                                                                              \
-    if (!(a_ == e_)) return QStringLiteral(#actual " is %1, expected %2").arg(QVariant(a_).toString(), QVariant(e_).toString()); \
+#define EXPECT_EQ_TEXT(actual, expected)                                                   \
+  do {                                                                                     \
+    const auto a_ = (actual);                                                              \
+    const auto e_ = (expected);                                                            \
+    if (!(a_ == e_))                                                                       \
+      return QStringLiteral(#actual " is %1, expected %2")                                 \
+          .arg(QVariant(a_).toString(), QVariant(e_).toString());                          \
   } while (0)
 
 struct TMoveCase {
@@ -485,7 +487,8 @@ class TestFilterDialogs : public QObject {
     QTest::newRow("BCG gamma") << 2 << 3 << "Gamma" << -100 << 100 << 100 << 0 << QStringList{"0.20", "1.00", "5.00"};
     QTest::newRow("Sharpen deviation") << 3 << 1 << "Std. deviation" << 40 << 130 << 10 << 75
                                        << QStringList{"0.40", "", "1.30"};
-    QTest::newRow("Sharpen strength") << 3 << 2 << "Strength" << 10 << 100 << 10 << 50 << QStringList{"10%", "", "100%"};
+    QTest::newRow("Sharpen strength") << 3 << 2 << "Strength" << 10 << 100 << 10 << 50
+                                      << QStringList{"10%", "", "100%"};
     QTest::newRow("Blur radius") << 4 << 1 << "Radius" << 50 << 500 << 50 << 250 << QStringList{"0.50", "", "5.00"};
     QTest::newRow("Contour strength") << 5 << 2 << "Strength" << 100 << 1000 << 100 << 100
                                       << QStringList{"100%", "", "1000%"};

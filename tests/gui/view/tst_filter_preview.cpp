@@ -216,7 +216,9 @@ class TestFilterPreview : public QObject {
           saved = screen.save(out + QStringLiteral("/filter_dialog.png"));
           const QRect box = view.PicBoxRect().translated(view.viewport()->mapToGlobal(QPoint(0, 0)));
           for (int q = 0; q < 4; ++q) {
-            const QPoint at(box.left() + box.width() * (1 + 2 * (q % 2)) / 4, box.top() + box.height() * (1 + 2 * (q / 2)) / 4);
+            // The middle of quadrant q.
+            const QPoint at(box.left() + box.width() * (1 + 2 * (q % 2)) / 4,
+                            box.top() + box.height() * (1 + 2 * (q / 2)) / 4);
             const QRgb got = screen.pixel(at);
             const TRGB want = dialog.Filter()->FilterColor(quadrant[q]);
             if (RGBOf(qRed(got), qGreen(got), qBlue(got)) != want)
