@@ -44,44 +44,50 @@ TFilterDialogForm::TFilterDialogForm(TFilterDialog& dialog, TPixelGraphic* sourc
   main->addLayout(top);
 
   // Captions, track bars and value labels in three columns; the options row
-  // lines up with them.
-  auto* grid = new QGridLayout;
-  grid->setHorizontalSpacing(0);
-  grid->setVerticalSpacing(4);
-  for (int t = 1; t <= 3; ++t)
-    if (dialog.TrackBar(t).present) BuildTrackBar(t, grid);
-
-  auto* options = new QHBoxLayout;
-  options->setSpacing(0);
-  if (dialog.RadioPair().present) {
-    const TRadioPairDesc& pair = dialog.RadioPair();
-    fExtraCaption = new QLabel(dialog.ExtraCaption(), this);
-    fExtraCaption->setMinimumWidth(dialog.TrackBar(1).captionWidth + 6);
-    options->addWidget(fExtraCaption);
-    for (int i = 0; i < 2; ++i) {
-      fRadios[i] = new QRadioButton(i == 0 ? pair.caption1 : pair.caption2, this);
-      fRadios[i]->setChecked(i == 0 ? pair.checked1 : pair.checked2);
-      connect(fRadios[i], &QRadioButton::toggled, this, [this](bool on) {
-        if (on) ControlsChanged();
-      });
-    }
-    fRadios[0]->setMinimumWidth(106);
-    options->addWidget(fRadios[0]);
-    options->addWidget(fRadios[1]);
-    options->addStretch();
-  }
-  if (dialog.CheckBox().present) {
-    fCheckBox = new QCheckBox(dialog.CheckBox().caption, this);
-    fCheckBox->setMinimumWidth(140);
-    fCheckBox->setChecked(dialog.CheckBox().value);
-    connect(fCheckBox, &QCheckBox::toggled, this, [this] { ControlsChanged(); });
-    options->addWidget(fCheckBox);
-    options->addStretch();
-  }
-  const bool hasOptions = fCheckBox || fRadios[0];
+  // lines up with them. Without track bars the options sit under the preview.
+  QGridLayout* grid = nullptr;
   if (hasBars) {
-    if (hasOptions) grid->addLayout(options, 3, 0, 1, 3);
+    grid = new QGridLayout;
+    grid->setHorizontalSpacing(0);
+    grid->setVerticalSpacing(4);
     top->addLayout(grid);
+    for (int t = 1; t <= 3; ++t)
+      if (dialog.TrackBar(t).present) BuildTrackBar(t, grid);
+  }
+
+  if (dialog.RadioPair().present || dialog.CheckBox().present) {
+    auto* options = new QHBoxLayout;
+    options->setSpacing(0);
+    if (grid) {
+      grid->addLayout(options, 3, 0, 1, 3);
+    } else {
+      options->setContentsMargins(m, 8, m, 0);
+      main->addLayout(options);
+    }
+    if (dialog.RadioPair().present) {
+      const TRadioPairDesc& pair = dialog.RadioPair();
+      fExtraCaption = new QLabel(dialog.ExtraCaption(), this);
+      fExtraCaption->setMinimumWidth(dialog.TrackBar(1).captionWidth + 6);
+      options->addWidget(fExtraCaption);
+      for (int i = 0; i < 2; ++i) {
+        fRadios[i] = new QRadioButton(i == 0 ? pair.caption1 : pair.caption2, this);
+        fRadios[i]->setChecked(i == 0 ? pair.checked1 : pair.checked2);
+        connect(fRadios[i], &QRadioButton::toggled, this, [this](bool on) {
+          if (on) ControlsChanged();
+        });
+      }
+      fRadios[0]->setMinimumWidth(106);
+      options->addWidget(fRadios[0]);
+      options->addWidget(fRadios[1]);
+    }
+    if (dialog.CheckBox().present) {
+      fCheckBox = new QCheckBox(dialog.CheckBox().caption, this);
+      fCheckBox->setMinimumWidth(140);
+      fCheckBox->setChecked(dialog.CheckBox().value);
+      connect(fCheckBox, &QCheckBox::toggled, this, [this] { ControlsChanged(); });
+      options->addWidget(fCheckBox);
+    }
+    options->addStretch();
   }
 
   if (dialog.HasPreview()) {
@@ -101,12 +107,6 @@ TFilterDialogForm::TFilterDialogForm(TFilterDialog& dialog, TPixelGraphic* sourc
     previewColumn->addStretch();
     top->addLayout(previewColumn);
   }
-  if (!hasBars && hasOptions) {
-    // Without track bars the check box sits under the preview.
-    options->setContentsMargins(m, 8, m, 0);
-    main->addLayout(options);
-  }
-
   auto* separatorRow = new QHBoxLayout;
   separatorRow->setContentsMargins(5, 10, 5, 0);
   auto* separator = new QFrame(this);
