@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "engine/effects/effects.h"
 #include "engine/pixel_graphic.h"
 #include "platform/message_box.h"
 #include "platform/settings_store.h"
@@ -144,9 +145,15 @@ void TfrmBarrel::Apply() {
   }
   if (fPGImage1->IsEmpty()) return;
   StopRun();
-  fRun = std::make_unique<TRadialAdjustThread>(++fRunId, fPGImage1->CopyPixelGraphic(), k);
-  connect(fRun.get(), &TRadialAdjustThread::Progress, this, &TfrmBarrel::RunProgress, Qt::QueuedConnection);
-  connect(fRun.get(), &TRadialAdjustThread::Finished, this, &TfrmBarrel::RunFinished, Qt::QueuedConnection);
+  auto adjust = [k](const TPixelGraphic& source, const TPictureJobThread::TProgress& progress) {
+    auto result = std::make_unique<TPixelGraphic>();
+    ApplyRadialAdjustment(source, *result, k.outer, k.middle, k.inner, k.scaling, progress);
+    return result;
+  };
+  // The left view's picture stays as it is while the run reads it.
+  fRun = std::make_unique<TPictureJobThread>(++fRunId, *fPGImage1->PeekPixelGraphic(), adjust);
+  connect(fRun.get(), &TPictureJobThread::Progress, this, &TfrmBarrel::RunProgress, Qt::QueuedConnection);
+  connect(fRun.get(), &TPictureJobThread::Finished, this, &TfrmBarrel::RunFinished, Qt::QueuedConnection);
   setCursor(Qt::BusyCursor);
   fRun->start();
 }
@@ -192,6 +199,7 @@ void TfrmBarrel::DropFile(const QMimeData* mime) {
   const QString& path = drop.paths.first();
   bool loaded = false;
   if (AcceptsFile && AcceptsFile(path)) {
+    StopRun();  // it reads the picture about to go
     try {
       fPGImage1->LoadFromFile(path);
       loaded = true;

@@ -2,8 +2,9 @@
 // editor's picture. The left view shows the original, the right one the
 // result of the last "Apply" with the four coefficients of the edits, which
 // are kept in the settings between runs of the program. The adjustment runs
-// on a worker with its progress in the status bar; a new Apply or closing
-// the dialog stops a run under way.
+// on a worker with its progress in the status bar; a new Apply, a dropped
+// file or closing the dialog stops a run under way. The worker reads the left
+// view's picture, so whoever changes that picture stops the run first.
 #pragma once
 
 #include <QDialog>
@@ -11,7 +12,7 @@
 #include <functional>
 #include <memory>
 
-#include "view/dialogs/dlg_radial_thread.h"
+#include "view/dialogs/dlg_picture_job.h"
 
 class QComboBox;
 class QLineEdit;
@@ -19,6 +20,10 @@ class QMimeData;
 class QPushButton;
 class TPGImage;
 class TStatusPanels;
+
+struct TRadialCoefficients {
+  double outer = -0.02, middle = 0, inner = 0, scaling = 1;
+};
 
 // The four coefficients from the edits' texts (decimal numbers with a point);
 // false when any is not a finite number.
@@ -47,6 +52,8 @@ class TfrmBarrel : public QDialog {
   QPushButton* btnSmBarrel() const { return fApply; }
   TStatusPanels* SB1() const { return fStatus; }
   bool Running() const { return fRun != nullptr; }
+  // Stops the run under way (its result never shows).
+  void StopRun();
 
   // A drop from one of the program's file lists: whether the drag came from
   // one, and the full paths of its selected items. The editor installs the
@@ -79,7 +86,6 @@ class TfrmBarrel : public QDialog {
   void ViewChanged(int index);
   void RunProgress(quint64 runId, int percent);
   void RunFinished(quint64 runId);
-  void StopRun();
 
   QLineEdit* fEdits[4] = {};
   QComboBox* fView = nullptr;
@@ -87,6 +93,6 @@ class TfrmBarrel : public QDialog {
   TPGImage* fPGImage2 = nullptr;
   QPushButton* fApply = nullptr;
   TStatusPanels* fStatus = nullptr;
-  std::unique_ptr<TRadialAdjustThread> fRun;
+  std::unique_ptr<TPictureJobThread> fRun;
   quint64 fRunId = 0;
 };

@@ -10,6 +10,7 @@
 #include "engine/effects/effects.h"
 #include "engine/pixel_graphic.h"
 #include "platform/hour_glass.h"
+#include "view/dialogs/dlg_picture_job.h"
 #include "platform/message_box.h"
 #include "view/dialogs/dlg_buttons.h"
 #include "view/dialogs/filter_dialog_rules.h"
@@ -41,18 +42,18 @@ class TEffectPreviewBox : public QWidget {
 
 }  // namespace
 
-void RunNewEffect(int effectNumber, const TFastBMP& reference, TFastBMP& work, int amount) {
+void RunNewEffect(int effectNumber, const TFastBMP& reference, TFastBMP& work, int amount, TEffectRandom& random) {
   if (effectNumber == TfrmNewEFX::efSprayPaint) {
-    SprayPaint(reference, work, amount);
+    SprayPaint(reference, work, amount, random);
     return;
   }
   work = reference;
   switch (effectNumber) {
     case TfrmNewEFX::efMonoNoise:
-      AddMonoNoise(work, amount);
+      AddMonoNoise(work, amount, random);
       break;
     case TfrmNewEFX::efColorNoise:
-      AddColorNoise(work, amount);
+      AddColorNoise(work, amount, random);
       break;
     case TfrmNewEFX::efMosaic:
       Mosaic(work, amount, amount);
@@ -62,11 +63,20 @@ void RunNewEffect(int effectNumber, const TFastBMP& reference, TFastBMP& work, i
   }
 }
 
-void ApplyNewEffect(int effectNumber, TPixelGraphic& image, int amount) {
-  const TFastBMP reference(image);
+std::unique_ptr<TPixelGraphic> MakeNewEffect(int effectNumber, const TPixelGraphic& source, int amount,
+                                             TEffectRandom& random, const std::function<void(int percent)>& progress) {
+  auto step = [&progress](int percent) {
+    if (progress) progress(percent);
+  };
+  const TFastBMP reference(source);
+  step(33);
   TFastBMP work;
-  RunNewEffect(effectNumber, reference, work, amount);
-  work.CopyTo(image);
+  RunNewEffect(effectNumber, reference, work, amount, random);
+  step(67);
+  auto result = std::make_unique<TPixelGraphic>();
+  work.CopyTo(*result);
+  step(100);
+  return result;
 }
 
 QString TfrmNewEFX::UndoName(int effectNumber) {
@@ -101,7 +111,7 @@ TfrmNewEFX::TfrmNewEFX(QWidget* parent)
   main->addLayout(sliderRow);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
-  AddOkCancelButtons(*this, *buttons);
+  fOK = AddOkCancelButtons(*this, *buttons).ok;
   buttons->addStretch();
   main->addLayout(buttons);
   const QSize hint = sizeHint();
@@ -145,25 +155,52 @@ void TfrmNewEFX::TrackBarChanged(int position) {
 }
 
 void TfrmNewEFX::accept() {
-  {
-    THourGlass busy;
-    fReference = TFastBMP();
-    fWorking = TFastBMP();
-    TPixelGraphic* picture = fEditorView ? fEditorView->GetPixelGraphic() : nullptr;
-    if (picture && !picture->Empty()) {
-      if (TakeUndoSnapshot) TakeUndoSnapshot(UndoName(fEffectNumber));
-      try {
-        // The picture's change notification shows the result in the view.
-        ApplyNewEffect(fEffectNumber, *picture, fTrackBar1->value());
-      } catch (const std::exception& e) {
-        ShowErrorMessage(QString::fromStdString(e.what()), this);
-      }
-    }
+  if (fJob) return;  // already applying
+  if (!fEditorView || fEditorView->IsEmpty()) {
+    QDialog::accept();
+    return;
   }
+  const int effect = fEffectNumber, amount = fTrackBar1->value();
+  // The worker draws the same numbers the GUI thread's generator would.
+  auto job = [effect, amount, random = EffectRandom()](const TPixelGraphic& source,
+                                                        const TPictureJobThread::TProgress& progress) mutable {
+    return MakeNewEffect(effect, source, amount, random, progress);
+  };
+  // The editor's picture stays as it is while the worker reads it: the
+  // dialog is modal.
+  fJob = std::make_unique<TPictureJobThread>(++fJobId, *fEditorView->PeekPixelGraphic(), job);
+  connect(fJob.get(), &TPictureJobThread::Finished, this, &TfrmNewEFX::JobFinished, Qt::QueuedConnection);
+  fOK->setEnabled(false);
+  fTrackBar1->setEnabled(false);
+  setCursor(Qt::BusyCursor);
+  fJob->start();
+}
+
+void TfrmNewEFX::JobFinished(quint64 jobId) {
+  if (!fJob || jobId != fJobId) return;  // stopped meanwhile
+  std::unique_ptr<TPixelGraphic> result = fJob->TakeResult();
+  const QString failure = fJob->Failure();
+  StopJob();
+  if (!result) {
+    ShowErrorMessage(failure, this);
+    return;
+  }
+  if (TakeUndoSnapshot) TakeUndoSnapshot(UndoName(fEffectNumber));
+  fEditorView->SetPixelGraphic(std::move(result));
   QDialog::accept();
 }
 
+void TfrmNewEFX::StopJob() {
+  if (fJob) fJob->TerminateAndWait();
+  fJob.reset();
+  ++fJobId;
+  fOK->setEnabled(true);
+  fTrackBar1->setEnabled(true);
+  unsetCursor();
+}
+
 void TfrmNewEFX::done(int result) {
+  StopJob();
   fReference = TFastBMP();
   fWorking = TFastBMP();
   QDialog::done(result);

@@ -1,16 +1,21 @@
 // TfrmNewEFX: the editor's effect dialog for Spray Paint, monochrome noise,
 // colour noise and Mosaic. A slider (0..100) sets the strength; a copy of the
-// editor's picture fitted into 240 x 240 shows the effect at once. OK takes
-// the editor's undo snapshot and applies the effect to the whole picture.
+// editor's picture fitted into 240 x 240 shows the effect at once. OK applies
+// the effect to the whole picture on a worker (Cancel stops it); when it is
+// done the editor's undo snapshot is taken and the view shows the result.
 #pragma once
 
 #include <QDialog>
 #include <functional>
+#include <memory>
 
+#include "engine/effects/effect_random.h"
 #include "engine/effects/fast_bmp.h"
 
+class QPushButton;
 class QSlider;
 class TPGImage;
+class TPictureJobThread;
 class TPixelGraphic;
 
 class TfrmNewEFX : public QDialog {
@@ -30,6 +35,8 @@ class TfrmNewEFX : public QDialog {
   void SetEditorView(TPGImage* view) { fEditorView = view; }
   // Called on OK before the picture changes, with the undo name of the effect.
   std::function<void(const QString& undoName)> TakeUndoSnapshot;
+  // OK was pressed and the effect is being applied to the whole picture.
+  bool Applying() const { return fJob != nullptr; }
 
   // "Spray Paint", "Monochrome Noise", "Color Noise", "Mosaic"; empty for others.
   static QString UndoName(int effectNumber);
@@ -51,17 +58,26 @@ class TfrmNewEFX : public QDialog {
  private:
   void MakePreview();
   void TrackBarChanged(int position);
+  void JobFinished(quint64 jobId);
+  void StopJob();
 
   int fEffectNumber = efSprayPaint;
   TPGImage* fEditorView = nullptr;
   QSlider* fTrackBar1 = nullptr;
+  QPushButton* fOK = nullptr;
+  std::unique_ptr<TPictureJobThread> fJob;
+  quint64 fJobId = 0;
   QWidget* fPreviewBox = nullptr;
   TFastBMP fReference;
   TFastBMP fWorking;
 };
 
-// The dialog's effects at strength `amount` (Mosaic: blocks of amount x amount).
-// On the preview: `work` becomes the effect applied to `reference`.
-void RunNewEffect(int effectNumber, const TFastBMP& reference, TFastBMP& work, int amount);
-// On a whole picture, in place (it becomes 24 bit).
-void ApplyNewEffect(int effectNumber, TPixelGraphic& image, int amount);
+// The dialog's effects at strength `amount` (Mosaic: blocks of amount x amount):
+// `work` becomes the effect applied to `reference`.
+void RunNewEffect(int effectNumber, const TFastBMP& reference, TFastBMP& work, int amount,
+                  TEffectRandom& random = EffectRandom());
+// The effect on a whole picture: a new 24-bit picture. `progress` (may be
+// empty) hears of each of the three steps.
+std::unique_ptr<TPixelGraphic> MakeNewEffect(int effectNumber, const TPixelGraphic& source, int amount,
+                                             TEffectRandom& random,
+                                             const std::function<void(int percent)>& progress = {});

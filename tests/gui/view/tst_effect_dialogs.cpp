@@ -94,18 +94,42 @@ class TestEffectDialogs : public QObject {
     QCOMPARE(!SameBitmaps(dialog.WorkingCopy(), dialog.ReferenceCopy()), changes);
 
     auto original = editor.CopyPixelGraphic();
-    auto wanted = editor.CopyPixelGraphic();
     EffectRandom().Seed(5);
-    ApplyNewEffect(effect, *wanted, position);
+    TEffectRandom same = EffectRandom();
+    const auto wanted = MakeNewEffect(effect, *original, position, same);
     QSignalSpy changed(&editor, &TPGImage::OnPixelGraphicChange);
-    EffectRandom().Seed(5);
+    QSignalSpy closed(&dialog, &QDialog::accepted);
     dialog.accept();
+    QVERIFY(dialog.Applying());
+    QVERIFY(closed.wait(10000));
+    QVERIFY(!dialog.Applying());
     QCOMPARE(snapshots, QStringList{undoName});
     QCOMPARE(atSnapshot, original->Colors(7, 7));
     QVERIFY(SamePictures(*editor.PeekPixelGraphic(), *wanted));
     QCOMPARE(!SamePictures(*editor.PeekPixelGraphic(), *original), changes);
     QVERIFY(changed.count() >= 1);
     QCOMPARE(dialog.WorkingCopy().Width(), 0);  // the preview is released
+  }
+
+  // Cancel while OK's work runs: the picture stays, no snapshot is taken.
+  void effectCancelledWhileApplying() {
+    TPGImage editor;
+    editor.SetPixelGraphic(Gradient(2400, 1600));
+    auto original = editor.CopyPixelGraphic();
+    TfrmNewEFX dialog;
+    dialog.SetEffectNumber(TfrmNewEFX::efColorNoise);
+    dialog.SetEditorView(&editor);
+    int snapshots = 0;
+    dialog.TakeUndoSnapshot = [&](const QString&) { ++snapshots; };
+    dialog.show();
+    dialog.TrackBar1()->setValue(50);
+    dialog.accept();
+    QVERIFY(dialog.Applying());
+    dialog.reject();
+    QVERIFY(!dialog.Applying());
+    QTest::qWait(50);  // a late delivery would land here
+    QCOMPARE(snapshots, 0);
+    QVERIFY(SamePictures(*editor.PeekPixelGraphic(), *original));
   }
 
   void effectPreviewPlace() {
