@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "data_floor.h"
 #include "format_errors.h"
 #include "formats/jpeg_lib.h"
 #include "pg_stream.h"
@@ -17,6 +18,8 @@ namespace {
 using EJpeg = EPGJPGFileFormatReaderWriter;
 
 const char* const kJpegDescription = "JPEG (JFIF compliant)";
+// The library's text for data that ends before the picture does.
+const char* const kJpegDataEndsEarly = "Premature end of JPEG file";
 
 std::string ColorSpaceName(J_COLOR_SPACE space) {
   switch (space) {
@@ -76,11 +79,14 @@ static void ReadJpgBody(TStream& stream, TPixelGraphic& graphic, int index) {
     resolution = cr24Bit;
   else
     throw EJpeg("JPG: " + EngineMessage(30));
-  // Refuse before the library allocates its own whole-image buffers.
+  // Refuse before the library allocates its own whole-image buffers (those
+  // of progressive files are about twice the picture): a size the engine
+  // cannot hold, then a size the compressed data left cannot stand for.
   const std::int64_t width = info.output_width;
   const std::int64_t height = info.output_height;
-  if (BytesPerLineFor(width, BitCount(resolution)) * height > MaxImageBytes)
-    throw EJpeg("JPG: " + EngineMessageFmt(31, "CreateDIBSection"));
+  RequireImageFits(width, height, resolution);
+  if (!PlausibleForData(BytesPerLineFor(width, BitCount(resolution)) * height, jpeg.DataLeft()))
+    throw EJpeg(std::string("JPG: ") + kJpegDataEndsEarly);
 
   jpeg.Start();
   graphic.SetSize(static_cast<int>(width), static_cast<int>(height), resolution);
