@@ -22,22 +22,21 @@ std::size_t FilesIn(const fs::path& dir) {
   return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
 }
 
-// Runs `body` in a child process and returns what it wrote to the pipe. With
-// `unprivileged` the child first becomes the user "nobody" when it runs as
-// root, whom permissions do not bind.
-std::string InChild(bool unprivileged, const std::function<std::string()>& body) {
+// Runs `body` in a child process that first becomes the user "nobody" when
+// it runs as root (whom permissions do not bind); returns what `body` gave.
+std::string Unprivileged(const std::function<std::string()>& body) {
   int fds[2];
   if (pipe(fds) != 0) return "pipe failed";
   const pid_t pid = fork();
   if (pid == 0) {
     close(fds[0]);
     std::string result;
-    if (unprivileged && geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
       result = "could not become nobody";
     else
       result = body();
     if (write(fds[1], result.data(), result.size()) < 0) _exit(2);
-    _exit(0);  // no destructors, no atexit handlers: as if the process were killed here
+    _exit(0);
   }
   close(fds[1]);
   std::string out;
@@ -66,14 +65,17 @@ std::string SaveError(const std::string& file) {
 // (the temporary file has no name until it is complete).
 TEST(AtomicFile, ASaveThatDiesLeavesNothingBehind) {
   vt::TempDir dir;
-  const std::string result = InChild(false, [&] {
+  const pid_t pid = fork();
+  if (pid == 0) {
     TAtomicFile file(dir.File("big.bmp"));
     TFileStream stream(file.TempName(), TFileMode::Create);
     stream.WriteString(std::string(1 << 20, 'x'));
     stream.Flush();
-    return std::string("written");
-  });
-  EXPECT_EQ(result, "written");
+    _exit(7);  // dies here, with the file open: no destructor runs
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 7) << "the save did not get as far as writing";
   EXPECT_EQ(FilesIn(dir.Path()), 0u);
 }
 
@@ -93,9 +95,9 @@ TEST(AtomicFile, ErrorsNameTheTarget) {
   const std::string inClosedFolder = dir.File("closed/new.bmp");
   const std::string missingFolder = dir.File("none/new.bmp");
 
-  EXPECT_EQ(InChild(true, [&] { return SaveError(readOnlyFile); }),
+  EXPECT_EQ(Unprivileged([&] { return SaveError(readOnlyFile); }),
             "Cannot create file \"" + readOnlyFile + "\". Permission denied");
-  EXPECT_EQ(InChild(true, [&] { return SaveError(inClosedFolder); }),
+  EXPECT_EQ(Unprivileged([&] { return SaveError(inClosedFolder); }),
             "Cannot create file \"" + inClosedFolder + "\". Permission denied");
   EXPECT_EQ(SaveError(missingFolder), "Cannot create file \"" + missingFolder + "\". No such file or directory");
   TFileStream s(readOnlyFile, TFileMode::OpenRead);
