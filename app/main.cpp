@@ -2,8 +2,10 @@
 #include <QPointer>
 #include <QStringList>
 
+#include "app/program_windows.h"
 #include "browser/main_window.h"
 #include "browser/splash_form.h"
+#include "platform/paths.h"
 #include "platform/vistamo_application.h"
 #include "platform/warning_box.h"
 
@@ -20,7 +22,11 @@ int main(int argc, char** argv) {
 
   // The browser is the first window; closing it ends the program, also while
   // the splash is still up.
-  TForm1 mainWindow(QCoreApplication::arguments().mid(1));
+  // The arguments' own bytes: a file name need not be valid UTF-8.
+  QStringList parameters;
+  for (int i = 1; i < argc; ++i) parameters << DecodeFileName(QByteArray(argv[i]));
+  TProgramWindows windows(parameters);
+  TForm1& mainWindow = windows.Browser();
   QObject::connect(&mainWindow, &TForm1::Closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
   mainWindow.show();
   if (splash) splash->raise();

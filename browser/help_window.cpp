@@ -7,6 +7,8 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
+#include "platform/window_place.h"
+
 namespace {
 struct THelpTopic {
   int context;
@@ -64,6 +66,11 @@ QUrl THelpWindow::TopicUrl(int context) {
 
 void THelpWindow::Open(const QUrl& url) {
   fBrowser->setSource(url);
+  if (!fPlaced) {
+    // Over the program's window, and never beyond the screen's edges.
+    PlaceOverOwner(this, parentWidget());
+    fPlaced = true;
+  }
   show();
   raise();
   activateWindow();

@@ -35,4 +35,5 @@ class THelpWindow : public QWidget {
 
   QTextBrowser* fBrowser = nullptr;
   QLineEdit* fFind = nullptr;
+  bool fPlaced = false;
 };

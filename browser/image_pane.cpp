@@ -6,10 +6,10 @@
 #include <QResizeEvent>
 #include <stdexcept>
 
-#include "browser/avi_player.h"
-#include "browser/gif_view.h"
+#include "platform/avi_player.h"
+#include "platform/gif_view.h"
 #include "browser/load_file.h"
-#include "browser/picture_view.h"
+#include "platform/picture_view.h"
 #include "platform/clipboard_glue.h"
 #include "platform/guard.h"
 #include "platform/message_box.h"
@@ -68,8 +68,7 @@ void TImagePane::Reload() {
 }
 
 QString TImagePane::FileSizeText(const QString& path) {
-  const QFileInfo info(path);
-  const qint64 size = !path.isEmpty() && info.exists() ? info.size() : -1;
+  const qint64 size = RegularFileSize(path);
   const qint64 kilo = static_cast<qint64>(static_cast<long double>(size) / 1024.0L) + 1;  // truncated toward zero
   return QString::number(kilo) + QLatin1Char('K');
 }
@@ -81,35 +80,40 @@ QString TImagePane::PictureText(const QString& name, int width, int height) {
 void TImagePane::SetLed(bool on) { emit LedChanged(on); }
 
 void TImagePane::HideControls() {
+  // A hidden control lets go of its picture: a 100-megapixel photo must not
+  // stay in memory behind the GIF that follows it.
   if (fAVIPlay1) {
-    fAVIPlay1->Stop();
+    fAVIPlay1->Release();
     fAVIPlay1->hide();
   }
+  fImage1->Clear();
   fImage1->hide();
-  fGIFImage1->SetAnimate(false);
+  fGIFImage1->Clear();
   fGIFImage1->hide();
   fPGImage1->hide();
+  if (!fPGImage1->IsEmpty()) fPGImage1->AssignPixelGraphic(nullptr);
 }
 
 void TImagePane::LoadIntoPane() {
   SetLed(true);
+  // The lit LED and the list's new selection are painted before a long
+  // decode starts.
+  emit LoadStarting();
+  const QString path = fFileToLoad;
+  const QString name = DisplayFileName(QFileInfo(path).fileName());
   try {
-    const QString path = fFileToLoad;
-    const QFileInfo info(path);
-    const QString name = info.fileName();
     const QString type = FileTypeOf(path);
     emit FileSizeTextChanged(FileSizeText(path));
     fShownFileType = type;
     HideControls();
     // Paths are always full: the process's current folder never decides
     // what is read.
-    if (path.isEmpty() || !info.isAbsolute()) throw std::runtime_error("no file to load");
+    if (path.isEmpty() || !QFileInfo(path).isAbsolute()) throw std::runtime_error("no file to load");
     if (type == QLatin1String("AVI")) {
       LoadAvi(path, name);
     } else {
       emit EditCommandsEnabledChanged(true);
       if (type == QLatin1String("GIF")) {
-        RequireReadablePicture(path);
         fGIFImage1->LoadFromFile(path);
         const QSize size = fGIFImage1->PictureSize();
         emit PictureTextChanged(PictureText(name, size.width(), size.height()));
@@ -125,8 +129,9 @@ void TImagePane::LoadIntoPane() {
           ShowFitted(fImage1, size);
           fImage1->show();
         } catch (...) {
+          emit PictureTextChanged(QStringLiteral(" ") + name);
           SetLed(false);
-          ShowMessage(QStringLiteral("Error reading image file"), this);
+          ReportReadError(path);
         }
       } else {
         fPGImage1->LoadFromFile(path);
@@ -136,10 +141,32 @@ void TImagePane::LoadIntoPane() {
       }
     }
   } catch (...) {
-    // A file that cannot be shown leaves the pane empty, without a message.
+    // A file that cannot be shown leaves the pane empty, without a message;
+    // panel 3 names it, so a bad file is told apart from a stuck viewer.
+    emit PictureTextChanged(QStringLiteral(" ") + name);
   }
   SetLed(false);
   emit LoadFinished();
+}
+
+void TImagePane::SetReportEachFailureOnce(bool once) {
+  fReportEachFailureOnce = once;
+  fReportedFailures.clear();
+}
+
+void TImagePane::ReportReadError(const QString& path) {
+  // One box at a time: a load that fails while a box is up (the slideshow
+  // timer, a click behind the box) does not pile another one on it.
+  if (fErrorBoxUp) return;
+  if (fReportEachFailureOnce) {
+    if (fReportedFailures.contains(path)) return;
+    fReportedFailures.insert(path);
+  }
+  fErrorBoxUp = true;
+  emit ErrorBoxShown(true);
+  ShowMessage(QStringLiteral("Error reading image file"), this);
+  fErrorBoxUp = false;
+  emit ErrorBoxShown(false);
 }
 
 void TImagePane::ShowFitted(QWidget* control, QSize natural) {
@@ -172,7 +199,8 @@ void TImagePane::AviFrameSizeKnown(QSize size) {
   RunIgnoringErrors([&] {
     SizeControl(fAVIPlay1, size.width(), size.height());
     if (height() - 2 * kMargin < size.height() || width() - 2 * kMargin < size.width()) FitAviToBox();
-    emit PictureTextChanged(PictureText(QFileInfo(fAVIPlay1->FileName()).fileName(), size.width(), size.height()));
+    emit PictureTextChanged(
+        PictureText(DisplayFileName(QFileInfo(fAVIPlay1->FileName()).fileName()), size.width(), size.height()));
     if (fAutoZoom) FitToPane();
     fAVIPlay1->show();
     fAVIPlay1->Play();
@@ -288,7 +316,7 @@ void TImagePane::CopyToClipboard() {
       const QImage frame = fAVIPlay1 ? fAVIPlay1->CurrentFrame() : QImage();
       if (!frame.isNull()) PutPackedDibOnClipboard(ImageToPackedDib(frame));
     } else if (fShownFileType == QLatin1String("WMF") || fShownFileType == QLatin1String("ICO")) {
-      if (fImage1->Picture()) CopyGraphicToClipboard(*fImage1->Picture());
+      if (!fImage1->Picture().isNull()) PutPackedDibOnClipboard(ImageToPackedDib(fImage1->Picture()));
     } else if (TPixelGraphic* picture = fPGImage1->GetPixelGraphic(); picture && !picture->Empty()) {
       CopyGraphicToClipboard(*picture);
     }

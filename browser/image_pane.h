@@ -12,6 +12,7 @@
 #pragma once
 
 #include <QColor>
+#include <QSet>
 #include <QSize>
 #include <QString>
 #include <QWidget>
@@ -34,8 +35,9 @@ class TImagePane : public QWidget {
   void LoadFile(const QString& folder, const QString& name);
   void LoadFile(const QString& path);
   // Loads FileToLoad now: LED on, panel texts, the control for the type,
-  // natural size or fitted, LED off. Failures end the load silently, except
-  // for WMF/ICO files, which report "Error reading image file".
+  // natural size or fitted, LED off. Failures end the load silently (panel 3
+  // then names the file without a size), except for WMF/ICO files, which
+  // report "Error reading image file".
   void LoadIntoPane();
   // Loads the file shown last again, at its natural size ("Zoom Out (-)").
   void Reload();
@@ -76,6 +78,10 @@ class TImagePane : public QWidget {
   // The control showing ShownFileType.
   QWidget* ShownControl() const;
   bool LoadPending() const;
+  // While on (a slideshow runs), a file's read error is reported once only;
+  // switching it clears what was reported.
+  void SetReportEachFailureOnce(bool once);
+  bool ErrorBoxUp() const { return fErrorBoxUp; }
 
   TPGImage* PGImage1() const { return fPGImage1; }
   TGifView* GIFImage1() const { return fGIFImage1; }
@@ -97,6 +103,11 @@ class TImagePane : public QWidget {
   void BackgroundColorChanged(const QColor& colour);
   void PaneResized();
   void LoadFinished();
+  // A load begins: the LED has been lit (receivers repaint what must show
+  // before the decode).
+  void LoadStarting();
+  // The "Error reading image file" box opens (true) and closes (false).
+  void ErrorBoxShown(bool up);
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -109,6 +120,7 @@ class TImagePane : public QWidget {
   void AviFrameSizeKnown(QSize size);
   void AviFailed();
   void SizeControl(QWidget* control, int width, int height);
+  void ReportReadError(const QString& path);
 
   TPGImage* fPGImage1;
   TGifView* fGIFImage1;
@@ -118,4 +130,7 @@ class TImagePane : public QWidget {
   QString fFileToLoad;
   QString fShownFileType;
   bool fAutoZoom = false;
+  bool fErrorBoxUp = false;
+  bool fReportEachFailureOnce = false;
+  QSet<QString> fReportedFailures;
 };

@@ -19,25 +19,27 @@
 #include <QVBoxLayout>
 
 #include "browser/about_box.h"
-#include "browser/file_list_view.h"
-#include "browser/folder_tree.h"
+#include "files/file_list_view.h"
+#include "files/folder_tree.h"
 #include "browser/help_window.h"
 #include "browser/image_pane.h"
-#include "browser/avi_player.h"
+#include "platform/avi_player.h"
 #include "view/pg_image.h"
-#include "browser/image_types.h"
-#include "browser/list_drag.h"
-#include "browser/list_folder.h"
+#include "files/image_types.h"
+#include "files/list_drag.h"
+#include "files/list_folder.h"
 #include "browser/toolbar_icons.h"
 #include "platform/guard.h"
 #include "platform/led.h"
+#include "platform/menu_state.h"
 #include "platform/paths.h"
 #include "platform/settings_store.h"
 #include "platform/status_panels.h"
 
-TForm1* Form1 = nullptr;
-
 namespace {
+// The browser whose tree answers for list drags of tag 1 (the newest one).
+TForm1* gListFolderOwner = nullptr;
+
 const QString kVersionText = QStringLiteral(VISTAMO_VERSION_TEXT);
 
 // "BG Color" holds a colour number with red in the low byte.
@@ -46,7 +48,6 @@ QColor ColorOfNumber(int n) { return QColor(n & 0xFF, (n >> 8) & 0xFF, (n >> 16)
 }  // namespace
 
 TForm1::TForm1(const QStringList& parameters, QWidget* parent) : QMainWindow(parent), fParameters(parameters) {
-  Form1 = this;
   setAcceptDrops(true);
   setWindowTitle(kVersionText + QStringLiteral(" by Corvane Software"));
   SortColumn = 0;
@@ -59,16 +60,18 @@ TForm1::TForm1(const QStringList& parameters, QWidget* parent) : QMainWindow(par
   Timer1 = new QTimer(this);
   connect(Timer1, &QTimer::timeout, this, [this] { RunIgnoringErrors([this] { Timer1Timer(); }); });
   ReadSettings();
-  SetBrowserListFolderSource([] { return Form1 ? Form1->TreeFolder() : QString(); });
+  FileMenuPopup();
+  PopupMenu1Popup();
+  gListFolderOwner = this;
+  SetBrowserListFolderSource([this] { return TreeFolder(); });
   // The window previews every key before the focused control.
   qApp->installEventFilter(this);
 }
 
 TForm1::~TForm1() {
-  if (Form1 == this) {
-    Form1 = nullptr;
-    SetBrowserListFolderSource({});
-  }
+  if (gListFolderOwner != this) return;
+  gListFolderOwner = nullptr;
+  SetBrowserListFolderSource({});
 }
 
 QAction* TForm1::Pending(QAction* action) {
@@ -76,6 +79,22 @@ QAction* TForm1::Pending(QAction* action) {
   action->setEnabled(false);
   return action;
 }
+
+void TForm1::MakeAvailable(QAction* action) {
+  if (!fPending.remove(action)) return;
+  action->setEnabled(true);
+  // Entries that follow the selection take their state when their menu opens.
+  PopupMenu1Popup();
+  FileMenuPopup();
+}
+
+QStringList TForm1::SelectedItems() const {
+  QStringList paths;
+  for (int row : SLV1->SelectedRows()) paths << PathOfItem(row);
+  return paths;
+}
+
+QWidget* TForm1::ListDragSource() const { return SLV1; }
 
 void TForm1::CreateActions() {
   auto make = [this](const QString& text, const QString& hint = QString(), TToolIcon* icon = nullptr) {
@@ -150,35 +169,56 @@ void TForm1::CreateActions() {
 }
 
 void TForm1::CreateMenus() {
+  auto pending = [this](const char* text) { return Pending(new QAction(QString::fromUtf8(text), this)); };
+  MoveFiles1 = pending("Move files...");
+  InVistamo1 = pending("In Vistamo");
+  InExternalEditor1 = pending("In External Editor");
+  RenameFile2 = pending("Rename File...");
+  DeleteFile1 = pending("Delete File");
+  FileAttributes2 = pending("File Attributes...");
+  SearchFiles1 = pending("Search Files...");
+  PrinterSetup1 = pending("Printer Setup");
+  PrintDirectoryListings1 = pending("Print Directory Listings");
+  SetPreferences1 = pending("Set Preferences...");
+  OpenVistamoEditor1 = pending("Open Vistamo Editor");
+  OpenExternalEditor1 = pending("Open External Editor");
+  AddBookmark1 = pending("Add Bookmark");
+  EditBookmarks1 = pending("Edit Bookmarks...");
+  Centered1 = pending("Centered");
+  Tiled1 = pending("Tiled");
+  Stretched1 = pending("Stretched");
+
   QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-  file->addAction(Pending(new QAction(QStringLiteral("Move files..."), this)));
-  QMenu* editFile = file->addMenu(QStringLiteral("Edit File"));
-  editFile->addAction(Pending(new QAction(QStringLiteral("In Vistamo"), this)));
-  editFile->addAction(Pending(new QAction(QStringLiteral("In External Editor"), this)));
-  file->addAction(Pending(new QAction(QStringLiteral("Rename File..."), this)));
-  file->addAction(Pending(new QAction(QStringLiteral("Delete File"), this)));
-  file->addAction(Pending(new QAction(QStringLiteral("File Attributes..."), this)));
-  file->addAction(Pending(new QAction(QStringLiteral("Search Files..."), this)));
+  file->addAction(MoveFiles1);
+  EditFile1 = file->addMenu(QStringLiteral("Edit File"));
+  EditFile1->addAction(InVistamo1);
+  EditFile1->addAction(InExternalEditor1);
+  file->addAction(RenameFile2);
+  file->addAction(DeleteFile1);
+  file->addAction(FileAttributes2);
+  file->addAction(SearchFiles1);
   file->addSeparator();
   file->addAction(SetColor);
   file->addSeparator();
-  file->addAction(Pending(new QAction(QStringLiteral("Printer Setup"), this)));
-  file->addAction(Pending(new QAction(QStringLiteral("Print Directory Listings"), this)));
+  file->addAction(PrinterSetup1);
+  file->addAction(PrintDirectoryListings1);
   file->addSeparator();
-  file->addAction(Pending(new QAction(QStringLiteral("Set Preferences..."), this)));
+  file->addAction(SetPreferences1);
   file->addSeparator();
-  QAction* quit = file->addAction(QStringLiteral("Quit"));
-  connect(quit, &QAction::triggered, this, &QWidget::close);
+  Quit1 = file->addAction(QStringLiteral("Quit"));
+  connect(Quit1, &QAction::triggered, this, &QWidget::close);
+  FileMenu = file;
+  connect(file, &QMenu::aboutToShow, this, [this] { RunIgnoringErrors([this] { FileMenuPopup(); }); });
 
   QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
-  edit->addAction(Pending(new QAction(QStringLiteral("Open Vistamo Editor"), this)));
-  edit->addAction(Pending(new QAction(QStringLiteral("Open External Editor"), this)));
+  edit->addAction(OpenVistamoEditor1);
+  edit->addAction(OpenExternalEditor1);
   edit->addSeparator();
   edit->addAction(CopyClipButton);
 
   BookmarksMenu = menuBar()->addMenu(QStringLiteral("&Bookmarks"));
-  BookmarksMenu->addAction(Pending(new QAction(QStringLiteral("Add Bookmark"), this)));
-  BookmarksMenu->addAction(Pending(new QAction(QStringLiteral("Edit Bookmarks..."), this)));
+  BookmarksMenu->addAction(AddBookmark1);
+  BookmarksMenu->addAction(EditBookmarks1);
   BookmarksMenu->addSeparator();
 
   QMenu* tools = menuBar()->addMenu(QStringLiteral("&Tools"));
@@ -186,15 +226,15 @@ void TForm1::CreateMenus() {
     tools->addAction(a);
 
   QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
-  QAction* contents = help->addAction(QStringLiteral("Contents"));
-  connect(contents, &QAction::triggered, this, [this] { Help()->ShowContents(); });
-  QAction* searchHelp = help->addAction(QStringLiteral("Search For Help On..."));
-  searchHelp->setVisible(false);
-  connect(searchHelp, &QAction::triggered, this, [this] { Help()->ShowSearch(QString()); });
-  QAction* overview = help->addAction(QStringLiteral("Feature Overview..."));
-  connect(overview, &QAction::triggered, this, [this] { Help()->ShowTopic(500); });
-  QAction* helpOnHelp = help->addAction(QStringLiteral("How To Use Help..."));
-  connect(helpOnHelp, &QAction::triggered, this, [this] { Help()->ShowHelpOnHelp(); });
+  Contents1 = help->addAction(QStringLiteral("Contents"));
+  connect(Contents1, &QAction::triggered, this, [this] { Help()->ShowContents(); });
+  SearchForHelpOn1 = help->addAction(QStringLiteral("Search For Help On..."));
+  SearchForHelpOn1->setVisible(false);
+  connect(SearchForHelpOn1, &QAction::triggered, this, [this] { Help()->ShowSearch(QString()); });
+  FeatureOverview1 = help->addAction(QStringLiteral("Feature Overview..."));
+  connect(FeatureOverview1, &QAction::triggered, this, [this] { Help()->ShowTopic(500); });
+  HowToUseHelp1 = help->addAction(QStringLiteral("How To Use Help..."));
+  connect(HowToUseHelp1, &QAction::triggered, this, [this] { Help()->ShowHelpOnHelp(); });
   help->addSeparator();
   QMenu* contact = help->addMenu(QStringLiteral("Contacting us..."));
   QAction* web = contact->addAction(QStringLiteral("Go to our web site"));
@@ -204,8 +244,8 @@ void TForm1::CreateMenus() {
   connect(mail, &QAction::triggered, this,
           [] { QDesktopServices::openUrl(QUrl(QStringLiteral(VISTAMO_MAIL_ADDRESS))); });
   help->addSeparator();
-  QAction* about = help->addAction(QStringLiteral("About Vistamo"));
-  connect(about, &QAction::triggered, this, [this] { RunShowingErrors([this] { AboutClick(); }); });
+  AboutVistamo1 = help->addAction(QStringLiteral("About Vistamo"));
+  connect(AboutVistamo1, &QAction::triggered, this, [this] { RunShowingErrors([this] { AboutClick(); }); });
 
   PopupMenu1 = new QMenu(this);
   PopupMenu1->addAction(ZoomIn1);
@@ -225,8 +265,7 @@ void TForm1::CreateMenus() {
   PopupMenu1->addAction(ImageProperties1);
   PopupMenu1->addSeparator();
   SetAsWallpaper1 = PopupMenu1->addMenu(QStringLiteral("Set As Wallpaper"));
-  for (const char* how : {"Centered", "Tiled", "Stretched"})
-    SetAsWallpaper1->addAction(Pending(new QAction(QString::fromLatin1(how), this)));
+  for (QAction* how : {Centered1, Tiled1, Stretched1}) SetAsWallpaper1->addAction(how);
   PopupMenu1->addAction(RemoveWallpaper1);
   connect(PopupMenu1, &QMenu::aboutToShow, this, [this] { RunIgnoringErrors([this] { PopupMenu1Popup(); }); });
 
@@ -342,6 +381,20 @@ void TForm1::ConnectPane() {
     BackgroundColorChanged = true;
   });
   connect(RightMain, &TImagePane::PaneResized, this, [this] { RunIgnoringErrors([this] { PaneResized(); }); });
+  // A click on a large picture shows its highlight and the lit LED before
+  // the decode holds the event loop.
+  connect(RightMain, &TImagePane::LoadStarting, this, [this] {
+    ALed1->repaint();
+    SLV1->viewport()->repaint();
+  });
+  // While a message box is up the slideshow waits; it goes on, a full
+  // interval later, once the box is closed.
+  connect(RightMain, &TImagePane::ErrorBoxShown, this, [this](bool up) {
+    if (up)
+      Timer1->stop();
+    else if (SlideshowRunning())
+      Timer1->start(Seconds->value() * 1000);
+  });
 }
 
 void TForm1::ReadSettings() {
@@ -467,6 +520,11 @@ void TForm1::ChoosePaneColor(const QColor& color) {
 }
 
 void TForm1::SetColorClick() { RightMain->ChooseBackgroundColor(); }
+
+void TForm1::FileMenuPopup() {
+  EditFile1->menuAction()->setEnabled(true);
+  DisableEmptySubmenus(FileMenu);
+}
 
 void TForm1::PaneResized() {
   if (SingleSelection()) RightMain->FitToPane();

@@ -1,12 +1,15 @@
 // The browser: folder tree and file list on the left, the image pane on the
-// right, toolbar, menus and status bar. One instance lives for the whole run
-// (Form1); the other windows reach its tree folder, list and loader through it.
+// right, toolbar, menus and status bar. One instance lives for the whole run.
+// The other windows reach it through TBrowserLink only; the program's entry
+// (app/) connects their commands to its named actions.
 #pragma once
 
 #include <QColor>
 #include <QMainWindow>
 #include <QSet>
 #include <QStringList>
+
+#include "files/browser_link.h"
 
 class QAction;
 class QMenu;
@@ -22,7 +25,7 @@ class TStatusPanels;
 
 class THelpWindow;
 
-class TForm1 : public QMainWindow {
+class TForm1 : public QMainWindow, public TBrowserLink {
   Q_OBJECT
  public:
   // `parameters`: the command-line arguments after the program name.
@@ -42,6 +45,17 @@ class TForm1 : public QMainWindow {
   QString FileToLoad() const { return fFileToLoad; }
   // The full path of a list item: the tree's folder, a separator, the caption.
   QString PathOfItem(int row) const;
+
+  // ---- TBrowserLink
+  QString CurrentFolder() const override { return TreeFolder(); }
+  QStringList SelectedItems() const override;
+  void RefreshList() override { RefreshListClick(); }
+  void ShowFile(const QString& path) override { LoadFile(path); }
+  QWidget* ListDragSource() const override;
+
+  // A command whose window has been made: its entry comes alive (entries of
+  // windows not built yet stay disabled whatever the selection).
+  void MakeAvailable(QAction* action);
 
   // ---- state
   int SortColumn = 0;
@@ -100,6 +114,33 @@ class TForm1 : public QMainWindow {
   QAction* IncrementalRename1 = nullptr;
   QAction* ImageProperties1 = nullptr;
   QMenu* SetAsWallpaper1 = nullptr;
+  // main menu
+  QMenu* FileMenu = nullptr;
+  QAction* MoveFiles1 = nullptr;
+  QMenu* EditFile1 = nullptr;
+  QAction* InVistamo1 = nullptr;
+  QAction* InExternalEditor1 = nullptr;
+  QAction* RenameFile2 = nullptr;
+  QAction* DeleteFile1 = nullptr;
+  QAction* FileAttributes2 = nullptr;
+  QAction* SearchFiles1 = nullptr;
+  QAction* PrinterSetup1 = nullptr;
+  QAction* PrintDirectoryListings1 = nullptr;
+  QAction* SetPreferences1 = nullptr;
+  QAction* Quit1 = nullptr;
+  QAction* OpenVistamoEditor1 = nullptr;
+  QAction* OpenExternalEditor1 = nullptr;
+  QAction* AddBookmark1 = nullptr;
+  QAction* EditBookmarks1 = nullptr;
+  QAction* Contents1 = nullptr;
+  QAction* SearchForHelpOn1 = nullptr;
+  QAction* FeatureOverview1 = nullptr;
+  QAction* HowToUseHelp1 = nullptr;
+  QAction* AboutVistamo1 = nullptr;
+  // list menu, "Set As Wallpaper"
+  QAction* Centered1 = nullptr;
+  QAction* Tiled1 = nullptr;
+  QAction* Stretched1 = nullptr;
   QAction* RemoveWallpaper1 = nullptr;
   // tree menu
   QAction* AddFolder1 = nullptr;
@@ -115,6 +156,7 @@ class TForm1 : public QMainWindow {
   void ViewAllFilesClick();
   void TreeRefreshClick();
   void PopupMenu1Popup();
+  void FileMenuPopup();
   void NextImageButtonClick();
   void PreviousImageButtonClick();
   void VistamoBtnClick();
@@ -168,5 +210,3 @@ class TForm1 : public QMainWindow {
   THelpWindow* fHelp = nullptr;
 };
 
-// The browser of this run (null before it is created and after it is gone).
-extern TForm1* Form1;

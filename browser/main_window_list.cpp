@@ -3,12 +3,13 @@
 #include <QFileInfo>
 #include <QMenu>
 
-#include "browser/file_list_view.h"
-#include "browser/folder_tree.h"
-#include "browser/list_folder.h"
+#include "files/file_list_view.h"
+#include "files/folder_tree.h"
+#include "files/list_folder.h"
 #include "browser/main_window.h"
 #include "platform/guard.h"
 #include "platform/hour_glass.h"
+#include "platform/menu_state.h"
 #include "platform/message_box.h"
 
 void TForm1::STV1Change() {
@@ -23,6 +24,7 @@ void TForm1::STV1Change() {
 
 void TForm1::SortList() {
   RunShowingMessage([this] { SLV1->AlphaSort(SortColumn, SortAscending); }, QStringLiteral("Error sorting items"));
+  SLV1->ShowSortIndicator(SortColumn, SortAscending);
 }
 
 void TForm1::SLV1ColumnClick(int column) {
@@ -66,8 +68,9 @@ void TForm1::PopupMenu1Popup() {
   for (QAction* a : {EditWithVistamo1, EditWithExternal1, ConvertWithVisConverter1, RenameFile1, ImageProperties1,
                      FileAttributes1})
     a->setEnabled(single && !IsPending(a));
-  SetAsWallpaper1->setEnabled(single);
+  SetAsWallpaper1->menuAction()->setEnabled(single);
   DeleteFiles1->setEnabled(any && !IsPending(DeleteFiles1));
   for (QAction* a : {ZoomIn1, ZoomOut1, ViewAllFiles1, RefreshList1, IncrementalRename1, RemoveWallpaper1})
     a->setEnabled(!IsPending(a));
+  DisableEmptySubmenus(PopupMenu1);
 }

@@ -6,7 +6,7 @@
 #include <QSpinBox>
 #include <QTimer>
 
-#include "browser/file_list_view.h"
+#include "files/file_list_view.h"
 #include "browser/image_pane.h"
 #include "browser/main_window.h"
 #include "browser/help_window.h"
@@ -17,7 +17,9 @@ void TForm1::NextImageButtonClick() {
   const int count = SLV1->Count();
   if (count == 0) return;
   int n = 0;
-  const int focused = SLV1->FocusedRow();
+  // Focusing the list makes its first row current without selecting it;
+  // with nothing selected, Next starts at the first item.
+  const int focused = SLV1->SelectedCount() > 0 ? SLV1->FocusedRow() : -1;
   if (focused >= 0) {
     SLV1->SetSelected(focused, false);
     n = focused + 1;
@@ -51,6 +53,7 @@ void TForm1::VistamoBtnClick() {
       if (FileToLoad() != path) LoadFile(path);
     }
     Timer1->setInterval(Seconds->value() * 1000);
+    RightMain->SetReportEachFailureOnce(VistamoBtn->isChecked());
     if (VistamoBtn->isChecked())
       Timer1->start();
     else

@@ -3,8 +3,8 @@
 #include <QCursor>
 #include <QGuiApplication>
 
-THourGlass::THourGlass() {
-  if (!QGuiApplication::instance()) return;
+THourGlass::THourGlass(bool show) {
+  if (!show || !QGuiApplication::instance()) return;
   QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
   fActive = true;
 }

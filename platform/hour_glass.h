@@ -4,7 +4,9 @@
 
 class THourGlass {
  public:
-  THourGlass();
+  // `show` false makes a guard that does nothing (for controls whose busy
+  // cursor can be switched off).
+  explicit THourGlass(bool show = true);
   ~THourGlass();
   THourGlass(const THourGlass&) = delete;
   THourGlass& operator=(const THourGlass&) = delete;

@@ -10,6 +10,10 @@ BUILD_PACKAGES=(
   libjpeg62-turbo-dev libpng-dev zlib1g-dev
   qt6-base-dev qt6-multimedia-dev libgl1-mesa-dev
   libsane-dev
+  libgstreamer1.0-dev
+  # Clip playback in the image pane: GStreamer's base and good plugins (AVI
+  # demuxing, conversion, sinks) and its libav decoders for ordinary clips.
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
 )
 # Packages the tests use: test frameworks, independent decoders for
 # reference pixels, an X server for screenshot checks, SANE's test backend.

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "engine/pixel_graphic.h"
-#include "view/graphic_qimage.h"
+#include "platform/graphic_qimage.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <mutex>
 #include <vector>
 
-#include "view/graphic_qimage.h"
+#include "platform/graphic_qimage.h"
 
 namespace {
 

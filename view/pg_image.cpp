@@ -9,6 +9,8 @@
 #include <QScrollBar>
 
 #include "engine/pg_stream.h"
+#include "platform/hour_glass.h"
+#include "platform/paths.h"
 #include "view/graphic_draw.h"
 #include "view/paint_copy.h"
 #include "view/progress_clocks.h"
@@ -17,23 +19,7 @@
 
 namespace {
 
-std::string LocalPath(const QString& name) { return QFile::encodeName(name).toStdString(); }
-
-// The busy cursor for a scope, restored also when the scope ends by an exception.
-class TBusyCursor {
- public:
-  explicit TBusyCursor(bool show) : fShown(show) {
-    if (fShown) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-  }
-  ~TBusyCursor() {
-    if (fShown) QGuiApplication::restoreOverrideCursor();
-  }
-  TBusyCursor(const TBusyCursor&) = delete;
-  TBusyCursor& operator=(const TBusyCursor&) = delete;
-
- private:
-  bool fShown;
-};
+std::string LocalPath(const QString& name) { return EncodeFileName(name).toStdString(); }
 
 bool Odd(int n) { return (n % 2) != 0; }
 
@@ -96,7 +82,7 @@ void TPGImage::TakeHeld(std::shared_ptr<TPixelGraphic> graphic) {
 
 void TPGImage::LoadFromFile(const QString& fileName) {
   fFileName.clear();
-  TBusyCursor busy(fShowHourGlass);
+  THourGlass busy(fShowHourGlass);
   ReleaseHeld();
   try {
     if (!QFileInfo(fileName).fileName().isEmpty()) {

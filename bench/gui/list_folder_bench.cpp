@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "browser/file_list_view.h"
-#include "browser/image_types.h"
-#include "browser/list_folder.h"
+#include "files/file_list_view.h"
+#include "files/image_types.h"
+#include "files/list_folder.h"
 #include "platform/status_panels.h"
 
 int main(int argc, char** argv) {

@@ -12,6 +12,7 @@ J_DCT_METHOD JPEGReadDCTMethod = JDCT_ISLOW;
 J_DCT_METHOD JPEGWriteDCTMethod = JDCT_FLOAT;
 std::uint8_t JPEGQuality = 80;
 bool JPEGProgressive = false;
+thread_local int JPEGLoadScaleDenominator = 1;
 
 namespace {
 
@@ -62,8 +63,9 @@ static void ReadJpgBody(TStream& stream, TPixelGraphic& graphic, int index) {
   TJpegDecompressor jpeg(stream, graphic.ReadWarningAction);
   jpeg.ReadHeader();
   jpeg_decompress_struct& info = jpeg.Info();
+  const int denominator = JPEGLoadScaleDenominator;
   info.scale_num = 1;
-  info.scale_denom = 1;
+  info.scale_denom = denominator == 2 || denominator == 4 || denominator == 8 ? denominator : 1;
   info.dct_method = graphic.FastLoad ? JDCT_IFAST : JPEGReadDCTMethod;
   info.quantize_colors = FALSE;
   info.dither_mode = JDITHER_NONE;

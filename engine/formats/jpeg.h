@@ -12,6 +12,9 @@ extern J_DCT_METHOD JPEGReadDCTMethod;   // JDCT_ISLOW; FastLoad images use JDCT
 extern J_DCT_METHOD JPEGWriteDCTMethod;  // JDCT_FLOAT
 extern std::uint8_t JPEGQuality;         // 80, 0..100
 extern bool JPEGProgressive;             // false
+// Loads on the calling thread decode at 1/N of the size (1, 2, 4 or 8), straight
+// from the coefficients: for thumbnails, which need far fewer pixels.
+extern thread_local int JPEGLoadScaleDenominator;  // 1
 
 class TJPGFileFormatReader : public TFileFormatReader {
  public:

@@ -1,0 +1,13 @@
+#include "app/program_windows.h"
+
+#include "browser/main_window.h"
+
+TProgramWindows::TProgramWindows(const QStringList& parameters) : fBrowser(std::make_unique<TForm1>(parameters)) {
+  ConnectCommands();
+}
+
+TProgramWindows::~TProgramWindows() = default;
+
+// A tool window is made here and its commands are connected to it; the
+// browser's entry then comes alive (TForm1::MakeAvailable).
+void TProgramWindows::ConnectCommands() {}

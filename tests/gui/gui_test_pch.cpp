@@ -1,0 +1,1 @@
+// Carries the precompiled toolkit headers the GUI test programs share.
