@@ -81,14 +81,16 @@ static void ReadJpgBody(TStream& stream, TPixelGraphic& graphic, int index) {
     resolution = cr24Bit;
   else
     throw EJpeg("JPG: " + EngineMessage(30));
-  // Refuse before the library allocates its own whole-image buffers (those
-  // of progressive files are about twice the picture): a size the engine
-  // cannot hold, then a size the compressed data left cannot stand for.
+  // Refuse before the library allocates its own whole-image buffers: a size
+  // the engine cannot hold, then a picture the compressed data left cannot
+  // stand for. The buffers of progressive files hold the whole coded picture
+  // (about twice its pixels) also when it is decoded at a fraction of its
+  // size, so the coded size is what the data must stand for.
   const std::int64_t width = info.output_width;
   const std::int64_t height = info.output_height;
   RequireImageFits(width, height, resolution);
-  if (!PlausibleForData(BytesPerLineFor(width, BitCount(resolution)) * height, jpeg.DataLeft()))
-    throw EJpeg(std::string("JPG: ") + kJpegDataEndsEarly);
+  const std::int64_t coded = ProductOrMax(BytesPerLineFor(info.image_width, BitCount(resolution)), info.image_height);
+  if (!PlausibleForData(coded, jpeg.DataLeft())) throw EJpeg(std::string("JPG: ") + kJpegDataEndsEarly);
 
   jpeg.Start();
   graphic.SetSize(static_cast<int>(width), static_cast<int>(height), resolution);

@@ -68,6 +68,7 @@ class TJpegOptions : public ::testing::Test {
     JPEGQuality = 80;
     JPEGProgressive = false;
     JPEGWriteDCTMethod = JDCT_FLOAT;
+    JPEGLoadScaleDenominator = 1;
     MaxImageBytes = std::int64_t{1} << 30;
   }
 };
@@ -239,11 +240,17 @@ TEST_F(TJpegOptions, HugeFramesNeedDataThatCanFillThem) {
       }
     ASSERT_TRUE(patched);
     ASSERT_LT(file.size(), 2000u);
-    TPixelGraphic g;
-    g.ReadWarningAction = pgwaIgnore;
     TJPGFileFormatReader reader;
-    EXPECT_EQ(ErrorOf([&] { jp::ReadInto(reader, file, g); }), "JPG: Premature end of JPEG file");
-    EXPECT_TRUE(g.Empty());
+    // Also when decoded at an eighth of the size (thumbnails): the library
+    // still holds the whole coded picture.
+    for (int denominator : {1, 8}) {
+      JPEGLoadScaleDenominator = denominator;
+      TPixelGraphic g;
+      g.ReadWarningAction = pgwaIgnore;
+      EXPECT_EQ(ErrorOf([&] { jp::ReadInto(reader, file, g); }), "JPG: Premature end of JPEG file") << denominator;
+      EXPECT_TRUE(g.Empty());
+    }
+    JPEGLoadScaleDenominator = 1;
 
     TPixelGraphic flat;
     flat.SetSize(2600, 2400, cr24Bit);  // 18.7 MB of pixels
