@@ -12,7 +12,7 @@ J_DCT_METHOD JPEGReadDCTMethod = JDCT_ISLOW;
 J_DCT_METHOD JPEGWriteDCTMethod = JDCT_FLOAT;
 std::uint8_t JPEGQuality = 80;
 bool JPEGProgressive = false;
-thread_local int JPEGLoadScaleDenominator = 1;
+thread_local constinit int JPEGLoadScaleDenominator = 1;
 
 namespace {
 
