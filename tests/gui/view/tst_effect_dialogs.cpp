@@ -17,6 +17,7 @@
 #include "view/dialogs/dlg_barrel.h"
 #include "view/dialogs/dlg_new_efx.h"
 #include "view/dialogs/dlg_red_eye.h"
+#include "tests/effects/effects_test_util.h"
 #include "view/pg_image.h"
 
 namespace {
@@ -25,13 +26,7 @@ using vt_gui::Flat;
 using vt_gui::Gradient;
 using vt_gui::TMessages;
 
-bool SameBitmaps(const TFastBMP& a, const TFastBMP& b) {
-  if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
-  for (int y = 0; y < a.Height(); ++y)
-    for (int x = 0; x < a.Width(); ++x)
-      if (a.Color(x, y) != b.Color(x, y)) return false;
-  return true;
-}
+using et::SamePixels;
 
 bool SamePictures(const TPixelGraphic& a, const TPixelGraphic& b) {
   if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
@@ -83,15 +78,15 @@ class TestEffectDialogs : public QObject {
     dialog.show();
     QCOMPARE(dialog.ReferenceCopy().Width(), 240);
     QCOMPARE(dialog.ReferenceCopy().Height(), 120);
-    QVERIFY(SameBitmaps(dialog.WorkingCopy(), dialog.ReferenceCopy()));  // slider at 0
+    QVERIFY(SamePixels(dialog.WorkingCopy(), dialog.ReferenceCopy()));  // slider at 0
 
     EffectRandom().Seed(77);
     dialog.TrackBar1()->setValue(position);
     TFastBMP expected;
     EffectRandom().Seed(77);
     RunNewEffect(effect, dialog.ReferenceCopy(), expected, position);
-    QVERIFY(SameBitmaps(dialog.WorkingCopy(), expected));
-    QCOMPARE(!SameBitmaps(dialog.WorkingCopy(), dialog.ReferenceCopy()), changes);
+    QVERIFY(SamePixels(dialog.WorkingCopy(), expected));
+    QCOMPARE(!SamePixels(dialog.WorkingCopy(), dialog.ReferenceCopy()), changes);
 
     auto original = editor.CopyPixelGraphic();
     EffectRandom().Seed(5);
