@@ -39,9 +39,17 @@ TPGImage::TPGImage(QWidget* parent) : QScrollArea(parent), fPicBox(new TPicBox(v
   fProgressClockBkColor = palette().color(QPalette::Button);
   fProgressClockLineColor = palette().color(QPalette::Dark);
   fPaintThread = std::make_unique<TCreatePaintPGThread>(fRunId);  // idle placeholder
+  fPicBox->ViewMouseDown = [this](QMouseEvent* e) { PicBoxMouseDown(e); };
+  fPicBox->ViewMouseMove = [this](QMouseEvent* e) { PicBoxMouseMove(e); };
+  fPicBox->ViewMouseUp = [this](QMouseEvent* e) { PicBoxMouseUp(e); };
+  fPicBox->ViewPaint = [this](QPainter& p) { PaintSelection(p); };
+  viewport()->setMouseTracking(true);  // the margins' cursor follows the mouse
 }
 
 TPGImage::~TPGImage() {
+  // The picture box outlives this part of the view by a moment.
+  fPicBox->ViewMouseDown = fPicBox->ViewMouseMove = fPicBox->ViewMouseUp = nullptr;
+  fPicBox->ViewPaint = nullptr;
   StopPaintThread();
   if (fHeld) fHeld->OnChange = nullptr;
 }
