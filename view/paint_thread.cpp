@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include "view/paint_copy.h"
+
 namespace {
 
 std::int64_t NowMs() {
@@ -47,24 +49,6 @@ void TCreatePaintPGThread::ReportProgress(int step, int max, bool& abort) {
   abort = Terminated();
 }
 
-void TCreatePaintPGThread::ConvertByTable(TPixelGraphic& copy, const TPixelGraphic& from) {
-  const bool fast = copy.FastColorMatch();
-  copy.SetFastColorMatch(false);
-  std::uint8_t table[256] = {};
-  for (int i = 0; i < from.PaletteCount() && i < 256; ++i)
-    table[i] = static_cast<std::uint8_t>(copy.ColorToIndex(from.PaletteEntries(i)));
-  copy.SetFastColorMatch(fast);
-  const int w = copy.Width(), h = copy.Height();
-  for (int y = 0; y < h; ++y) {
-    const std::uint8_t* src = from.ScanLine(y);
-    std::uint8_t* dst = copy.ScanLine(y);
-    for (int x = 0; x < w; ++x) dst[x] = table[src[x]];
-    bool abort = false;
-    ReportProgress(y + 1, h, abort);
-    if (abort) break;
-  }
-}
-
 void TCreatePaintPGThread::Build() {
   fThrottle.Reset(NowMs());
   StepNumber = 1;
@@ -78,19 +62,8 @@ void TCreatePaintPGThread::Build() {
       OwnedIntermediate->CopyFrom(const_cast<TPixelGraphic&>(*Source));
       ++StepNumber;
     }
-    const TPixelGraphic& from = Intermediate();
-    if (!Terminated() && OptimizePalette) {
-      CreateOptimizedPalette(*Copy, const_cast<TPixelGraphic&>(from), 252, true);
-      ++StepNumber;
-    }
-    if (!Terminated()) {
-      if (OptimizePalette && from.ColorResolution() == cr8Bit && from.Width() == Copy->Width() &&
-          from.Height() == Copy->Height())
-        ConvertByTable(*Copy, from);
-      else
-        Copy->CopyFrom(const_cast<TPixelGraphic&>(from));
-      ++StepNumber;
-    }
+    FillDisplayCopy(*Copy, const_cast<TPixelGraphic&>(Intermediate()), OptimizePalette,
+                    [this] { return Terminated(); }, [this] { ++StepNumber; });
   } catch (...) {
     Copy.reset();
   }

@@ -65,8 +65,6 @@ class TCreatePaintPGThread : public QThread {
   void run() override;
 
  private:
-  void ConvertByTable(TPixelGraphic& copy, const TPixelGraphic& from);
-
   const std::uint64_t fRunId;
   std::atomic<bool> fTerminated{false};
   TProgressThrottle fThrottle;
