@@ -26,32 +26,37 @@ bool TProgressThrottle::Accept(int step, int max, std::int64_t nowMs, int& perce
   return true;
 }
 
-TCreatePaintPGThread::TCreatePaintPGThread(std::uint64_t runId, QObject* parent) : QThread(parent), fRunId(runId) {
+TViewWorkerThread::TViewWorkerThread(std::uint64_t runId, QObject* parent) : QThread(parent), fRunId(runId) {
   static const int registered = qRegisterMetaType<TPixelGraphicPtr>("TPixelGraphicPtr");
   (void)registered;
 }
 
-TCreatePaintPGThread::~TCreatePaintPGThread() { TerminateAndWait(); }
-
-void TCreatePaintPGThread::TerminateAndWait() {
+void TViewWorkerThread::TerminateAndWait() {
   Terminate();
   wait();
 }
 
-void TCreatePaintPGThread::run() {
+void TViewWorkerThread::run() {
   if (!Idle) Build();
 }
 
-void TCreatePaintPGThread::ReportProgress(int step, int max, bool& abort) {
+void TViewWorkerThread::StartProgress() {
+  fThrottle.Reset(NowMs());
+  StepNumber = 1;
+}
+
+void TViewWorkerThread::ReportProgress(int step, int max, bool& abort) {
   int percent = 0;
-  if (fThrottle.Accept(step, max, NowMs(), percent) && Threaded)
-    emit ProgressReport(fRunId, StepNumber, percent);
+  if (fThrottle.Accept(step, max, NowMs(), percent) && Threaded) emit ProgressReport(RunId(), StepNumber, percent);
   abort = Terminated();
 }
 
+TCreatePaintPGThread::TCreatePaintPGThread(std::uint64_t runId, QObject* parent) : TViewWorkerThread(runId, parent) {}
+
+TCreatePaintPGThread::~TCreatePaintPGThread() { TerminateAndWait(); }
+
 void TCreatePaintPGThread::Build() {
-  fThrottle.Reset(NowMs());
-  StepNumber = 1;
+  StartProgress();
   const TPGProgressEvent report = [this](TPixelGraphic*, int step, int max, bool& abort) {
     ReportProgress(step, max, abort);
   };
@@ -73,7 +78,7 @@ void TCreatePaintPGThread::Build() {
   } else {
     TPixelGraphicPtr done(Copy.release());
     if (Threaded)
-      emit CopyReady(fRunId, done);
+      emit CopyReady(RunId(), done);
     else if (DoneHandler)
       DoneHandler(done);
   }
