@@ -78,11 +78,12 @@ bool TPGOpenDialog::RunDialog() {
   if (confirmed) {
     fFiles = selectedFiles();
     fFileName = fFiles.value(0);
-    const int index = int(filters.indexOf(selectedNameFilter()));
-    if (index >= 0) fFilterIndex = index + 1;
+    if (const int index = ChosenFilterIndex()) fFilterIndex = index;
   }
   return confirmed;
 }
+
+int TPGOpenDialog::ChosenFilterIndex() const { return FilterIndexOf(fFilter, selectedNameFilter()); }
 
 void TPGOpenDialog::showEvent(QShowEvent* event) {
   QFileDialog::showEvent(event);

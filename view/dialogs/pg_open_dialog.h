@@ -77,6 +77,8 @@ class TPGOpenDialog : public QFileDialog {
   // Shows the dialog with the current filter, index and name; on confirmation
   // takes the chosen names and filter index.
   bool RunDialog();
+  // The type chosen in the dialog, counted from 1 in Filter (0: none).
+  int ChosenFilterIndex() const;
   void showEvent(QShowEvent* event) override;
   void done(int result) override;
 

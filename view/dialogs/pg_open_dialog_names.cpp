@@ -51,6 +51,14 @@ QStringList NameFilters(const QString& filter) {
   return result;
 }
 
+int FilterIndexOf(const QString& filter, const QString& selectedNameFilter) {
+  const QList<TFilterEntry> entries = Entries(filter);
+  const QStringList whole = NameFilters(filter);
+  for (qsizetype i = 0; i < entries.size(); ++i)
+    if (whole[i] == selectedNameFilter || entries[i].text == selectedNameFilter) return int(i + 1);
+  return 0;
+}
+
 QString FilterExtension(const QString& filter, int index) {
   const QList<TFilterEntry> entries = Entries(filter);
   if (index < 1 || index > entries.size() || entries[index - 1].patterns.isEmpty()) return {};

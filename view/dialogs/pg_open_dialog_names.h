@@ -10,6 +10,9 @@
 // The entries as QFileDialog name filters, "text (*.a *.b)". "*.*" becomes
 // "*", so every file shows, with or without a dot in its name.
 QStringList NameFilters(const QString& filter);
+// The entry a dialog's selected name filter stands for, whether the dialog
+// reports it whole ("text (*.a)") or by its text alone; 0 when none.
+int FilterIndexOf(const QString& filter, const QString& selectedNameFilter);
 // The extension of entry `index` (from its first pattern "*.ext"); empty
 // when the entry does not exist or names no single extension.
 QString FilterExtension(const QString& filter, int index);

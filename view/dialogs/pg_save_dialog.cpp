@@ -28,7 +28,7 @@ bool TPGSaveDialog::Execute() {
 void TPGSaveDialog::FollowType() {
   // The dialog adds the type's extension to a bare name itself, so its
   // overwrite question is asked for the name that will really be written.
-  const int index = int(NameFilters(Filter()).indexOf(selectedNameFilter())) + 1;
+  const int index = ChosenFilterIndex();
   setDefaultSuffix(FilterExtension(Filter(), index > 0 ? index : FilterIndex()));
 }
 
@@ -40,7 +40,7 @@ void TPGSaveDialog::TypeChanged() {
   const QString text = nameBox->text();
   const QString folder = directory().absolutePath();
   const QString path = text.isEmpty() ? folder : QDir(folder).absoluteFilePath(text);
-  const int index = int(NameFilters(Filter()).indexOf(selectedNameFilter())) + 1;
-  const QString name = NameForNewType(path, QFileInfo(path).isDir(), folder, FilterExtension(Filter(), index));
+  const QString name =
+      NameForNewType(path, QFileInfo(path).isDir(), folder, FilterExtension(Filter(), ChosenFilterIndex()));
   if (!name.isEmpty()) nameBox->setText(name);
 }

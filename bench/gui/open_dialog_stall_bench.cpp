@@ -1,0 +1,143 @@
+// The longest time the GUI thread of the open dialog is blocked while the
+// user walks through a folder of pictures with the arrow keys.
+// Usage: open_dialog_stall_bench [file count] [keys per phase]   (offscreen by default)
+//
+// A 1 ms probe timer measures the event loop: a stall is the time between two
+// of its ticks beyond the millisecond it waits. Three phases press the Down
+// key at different paces: auto-repeat (30 ms, no preview ever starts), a
+// pace just past the 150 ms pause (each new key meets a worker in the middle
+// of its picture, which must be stopped and waited for) and a slow pace
+// (previews finish).
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QKeyEvent>
+#include <QListView>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+
+#include "view/dialogs/pg_open_dialog.h"
+
+namespace {
+
+std::unique_ptr<TPixelGraphic> Picture(int w, int h, int seed) {
+  auto g = std::make_unique<TPixelGraphic>();
+  g->SetSize(w, h, cr24Bit);
+  for (int y = 0; y < h; ++y) {
+    std::uint8_t* row = g->ScanLine(y);
+    for (int x = 0; x < 3 * w; ++x) row[x] = std::uint8_t((x * seed + y * 3 + (x ^ y)) & 0xFF);
+  }
+  return g;
+}
+
+struct TPhaseResult {
+  double longestStallMs = 0;
+  double longestKeyMs = 0;
+  int previewsStarted = 0;
+  int previewsShown = 0;
+};
+
+TPhaseResult RunPhase(TPGOpenDialog& dialog, QListView* list, int keys, int paceMs) {
+  TPhaseResult r;
+  QElapsedTimer clock;
+  clock.start();
+  qint64 last = clock.nsecsElapsed();
+  QTimer probe;
+  probe.setTimerType(Qt::PreciseTimer);
+  probe.setInterval(1);
+  QObject::connect(&probe, &QTimer::timeout, [&] {
+    const qint64 now = clock.nsecsElapsed();
+    r.longestStallMs = std::max(r.longestStallMs, (now - last) / 1e6 - 1.0);
+    last = now;
+  });
+  const std::uint64_t firstRun = dialog.PreviewRunId();
+  const TPixelGraphic* shown = dialog.PreviewImage();
+  int pressed = 0;
+  QTimer pacer;
+  pacer.setInterval(paceMs);
+  QEventLoop loop;
+  QObject::connect(&pacer, &QTimer::timeout, [&] {
+    if (dialog.PreviewImage() && dialog.PreviewImage() != shown) {
+      ++r.previewsShown;
+      shown = dialog.PreviewImage();
+    }
+    if (pressed == keys) {
+      loop.quit();
+      return;
+    }
+    QElapsedTimer key;
+    key.start();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Down, Qt::NoModifier);
+    QApplication::sendEvent(list, &press);
+    QApplication::sendEvent(list, &release);
+    r.longestKeyMs = std::max(r.longestKeyMs, key.nsecsElapsed() / 1e6);
+    ++pressed;
+  });
+  probe.start();
+  pacer.start();
+  loop.exec();
+  r.previewsStarted = int(dialog.PreviewRunId() - firstRun);
+  return r;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  const int files = argc > 1 ? std::atoi(argv[1]) : 2000;
+  const int keys = argc > 2 ? std::atoi(argv[2]) : 150;
+
+  // A folder of camera-sized JPEGs with PNGs, BMPs and a few large JPEGs among them.
+  QTemporaryDir dir;
+  struct TSample {
+    const char* ext;
+    int w, h;
+  };
+  const TSample samples[] = {{"jpg", 1600, 1200}, {"png", 800, 600}, {"bmp", 640, 480}, {"jpg", 4000, 3000}};
+  QStringList sources;
+  for (int i = 0; i < 4; ++i) {
+    const QString path = dir.filePath(QStringLiteral("sample%1.%2").arg(i).arg(QLatin1String(samples[i].ext)));
+    Picture(samples[i].w, samples[i].h, i + 3)->SaveToFile(QFile::encodeName(path).toStdString());
+    sources << path;
+  }
+  for (int i = 0; i < files; ++i) {
+    const int kind = i % 50 == 49 ? 3 : i % 3;
+    QFile::copy(sources[kind], dir.filePath(QStringLiteral("IMG_%1.%2").arg(i, 5, 10, QLatin1Char('0'))
+                                                .arg(QLatin1String(samples[kind].ext))));
+  }
+  for (const QString& s : sources) QFile::remove(s);
+
+  TPGOpenDialog dialog;
+  dialog.setDirectory(dir.path());
+  dialog.show();
+  QListView* list = dialog.findChild<QListView*>(QStringLiteral("listView"));
+  QElapsedTimer listed;
+  listed.start();
+  while (list->model()->rowCount(list->rootIndex()) < files && listed.elapsed() < 60000)
+    QApplication::processEvents(QEventLoop::AllEvents, 50);
+  std::printf("folder of %d pictures listed in %lld ms\n", list->model()->rowCount(list->rootIndex()),
+              static_cast<long long>(listed.elapsed()));
+  list->setFocus();
+  list->setCurrentIndex(list->model()->index(0, 0, list->rootIndex()));
+  QElapsedTimer settle;
+  settle.start();
+  while (settle.elapsed() < 1000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+
+  const struct {
+    const char* name;
+    int pace;
+  } phases[] = {{"auto-repeat, 30 ms", 30}, {"just past the pause, 180 ms", 180}, {"slow, 400 ms", 400}};
+  double worst = 0;
+  for (const auto& p : phases) {
+    const TPhaseResult r = RunPhase(dialog, list, keys, p.pace);
+    std::printf("%-30s %4d keys: longest stall %6.2f ms, longest key %6.2f ms, previews started %d, shown %d\n",
+                p.name, keys, r.longestStallMs, r.longestKeyMs, r.previewsStarted, r.previewsShown);
+    worst = std::max(worst, r.longestStallMs);
+  }
+  std::printf("longest event-loop stall: %.2f ms\n", worst);
+  return 0;
+}
