@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 #include "view/dialogs/pg_open_dialog.h"
 
@@ -32,8 +33,35 @@ std::unique_ptr<TPixelGraphic> Picture(int w, int h, int seed) {
   return g;
 }
 
+// CPU time the calling thread has used, in milliseconds.
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// Times every event the application delivers; remembers the slowest.
+class TTimedApplication : public QApplication {
+ public:
+  using QApplication::QApplication;
+  bool notify(QObject* receiver, QEvent* event) override {
+    QElapsedTimer t;
+    t.start();
+    const bool result = QApplication::notify(receiver, event);
+    const double ms = t.nsecsElapsed() / 1e6;
+    if (ms > SlowestMs) {
+      SlowestMs = ms;
+      SlowestWhat = QStringLiteral("%1 to %2").arg(int(event->type())).arg(QLatin1String(receiver->metaObject()->className()));
+    }
+    return result;
+  }
+  double SlowestMs = 0;
+  QString SlowestWhat;
+};
+
 struct TPhaseResult {
   double longestStallMs = 0;
+  double stallCpuMs = 0;  // GUI-thread CPU time within the longest stall
   double longestKeyMs = 0;
   int previewsStarted = 0;
   int previewsShown = 0;
@@ -44,13 +72,20 @@ TPhaseResult RunPhase(TPGOpenDialog& dialog, QListView* list, int keys, int pace
   QElapsedTimer clock;
   clock.start();
   qint64 last = clock.nsecsElapsed();
+  double lastCpu = ThreadCpuMs();
   QTimer probe;
   probe.setTimerType(Qt::PreciseTimer);
   probe.setInterval(1);
   QObject::connect(&probe, &QTimer::timeout, [&] {
     const qint64 now = clock.nsecsElapsed();
-    r.longestStallMs = std::max(r.longestStallMs, (now - last) / 1e6 - 1.0);
+    const double cpu = ThreadCpuMs();
+    const double stall = (now - last) / 1e6 - 1.0;
+    if (stall > r.longestStallMs) {
+      r.longestStallMs = stall;
+      r.stallCpuMs = cpu - lastCpu;
+    }
     last = now;
+    lastCpu = cpu;
   });
   const std::uint64_t firstRun = dialog.PreviewRunId();
   const TPixelGraphic* shown = dialog.PreviewImage();
@@ -87,7 +122,7 @@ TPhaseResult RunPhase(TPGOpenDialog& dialog, QListView* list, int keys, int pace
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
+  TTimedApplication app(argc, argv);
   const int files = argc > 1 ? std::atoi(argv[1]) : 2000;
   const int keys = argc > 2 ? std::atoi(argv[2]) : 150;
 
@@ -133,9 +168,12 @@ int main(int argc, char** argv) {
   } phases[] = {{"auto-repeat, 30 ms", 30}, {"just past the pause, 180 ms", 180}, {"slow, 400 ms", 400}};
   double worst = 0;
   for (const auto& p : phases) {
+    app.SlowestMs = 0;
     const TPhaseResult r = RunPhase(dialog, list, keys, p.pace);
-    std::printf("%-30s %4d keys: longest stall %6.2f ms, longest key %6.2f ms, previews started %d, shown %d\n",
-                p.name, keys, r.longestStallMs, r.longestKeyMs, r.previewsStarted, r.previewsShown);
+    std::printf("%-28s %d keys: longest stall %6.2f ms (GUI thread busy %5.2f ms of it), longest key %6.2f ms, "
+                "slowest event %6.2f ms (%s), previews started %d, shown %d\n",
+                p.name, keys, r.longestStallMs, r.stallCpuMs, r.longestKeyMs, app.SlowestMs,
+                qPrintable(app.SlowestWhat), r.previewsStarted, r.previewsShown);
     worst = std::max(worst, r.longestStallMs);
   }
   std::printf("longest event-loop stall: %.2f ms\n", worst);

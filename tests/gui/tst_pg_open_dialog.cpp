@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
+#include <QPointer>
 #include <QSignalSpy>
 #include <functional>
 #include <sys/stat.h>
@@ -349,11 +350,11 @@ class TestPGOpenDialog : public QObject {
     QVERIFY(ShowOn(dialog));
     QVERIFY(MakeCurrent(dialog, QStringLiteral("e_large.jpg")));
     QTRY_VERIFY_WITH_TIMEOUT(dialog.PreviewRunId() == 1, 5000);
-    const TCreateOpenSaveDialogPaintPGThread* large = dialog.PreviewThread();
+    QPointer<const TCreateOpenSaveDialogPaintPGThread> large = dialog.PreviewThread();
     QVERIFY(MakeCurrent(dialog, QStringLiteral("b_small.bmp")));
-    // Stopped and waited for before anything else happened.
-    QVERIFY(large->isFinished());
-    QVERIFY(large->Terminated());
+    QVERIFY(large && large->Terminated());  // told to stop at once
+    QVERIFY(!dialog.PreviewImage());
+    QTRY_VERIFY_WITH_TIMEOUT(!large || large->isFinished(), 5000);
     QTRY_VERIFY_WITH_TIMEOUT(dialog.PreviewImage() != nullptr, 10000);
     QCOMPARE(dialog.PreviewRunId(), std::uint64_t(2));
     QCOMPARE(dialog.PreviewImage()->Width(), 60);

@@ -103,13 +103,21 @@ void TPGOpenDialog::done(int result) {
 
 void TPGOpenDialog::SelectionChanged(const QString& path) {
   fDelay.stop();
-  StopPreview();
+  // The running worker is told to stop; it ends at its next progress check.
+  // Waiting for it happens when the next preview starts, 150 ms on, so arrow
+  // keys never wait for a picture that is half read.
+  fThread->Terminate();
+  ClearPanes();
   fCurrentPath = path;
   fDelay.start();  // the preview starts once the selection rests
 }
 
 void TPGOpenDialog::StopPreview() {
   fThread->TerminateAndWait();
+  ClearPanes();
+}
+
+void TPGOpenDialog::ClearPanes() {
   fPreviewPane->SetPreview(nullptr);
   fInfo = TPreviewFileInfo{};
   ShowInformation();

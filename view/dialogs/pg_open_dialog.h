@@ -68,6 +68,9 @@ class TPGOpenDialog : public QFileDialog {
   std::uint64_t PreviewRunId() const { return fRunId; }
 
  public slots:
+  // Starts the preview of the current file (the pause after a selection
+  // change ends here): the previous worker is stopped and waited for first.
+  void StartPreview();
   // Deliveries from the worker (queued); those of a superseded run are dropped.
   void PreviewInfoReady(quint64 runId, TPreviewFileInfo info);
   void PreviewImageReady(quint64 runId, TPixelGraphicPtr preview);
@@ -84,9 +87,9 @@ class TPGOpenDialog : public QFileDialog {
 
  private:
   void SelectionChanged(const QString& path);
-  void StartPreview();
   // Stops the worker and waits for it; empties both panes.
   void StopPreview();
+  void ClearPanes();
   void ShowInformation();
 
   TPreviewPane* fPreviewPane;
