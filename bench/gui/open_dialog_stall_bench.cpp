@@ -1,6 +1,7 @@
 // The longest time the GUI thread of the open dialog is blocked while the
 // user walks through a folder of pictures with the arrow keys.
-// Usage: open_dialog_stall_bench [file count] [keys per phase]   (offscreen by default)
+// Usage: open_dialog_stall_bench [file count] [keys per phase] [plain]
+// (offscreen by default; "plain" measures the bare file dialog for comparison)
 //
 // A 1 ms probe timer measures the event loop: a stall is the time between two
 // of its ticks beyond the millisecond it waits. Three phases press the Down
@@ -9,6 +10,7 @@
 // of its picture, which must be stopped and waited for) and a slow pace
 // (previews finish).
 #include <QApplication>
+#include <QByteArray>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
@@ -45,18 +47,38 @@ class TTimedApplication : public QApplication {
  public:
   using QApplication::QApplication;
   bool notify(QObject* receiver, QEvent* event) override {
+    if (++fDepth > 1) {  // nested delivery: counted in the outer one
+      const bool result = QApplication::notify(receiver, event);
+      --fDepth;
+      return result;
+    }
     QElapsedTimer t;
     t.start();
+    const double cpu = ThreadCpuMs();
+    const QString what =
+        QStringLiteral("event %1 to %2").arg(int(event->type())).arg(QLatin1String(receiver->metaObject()->className()));
     const bool result = QApplication::notify(receiver, event);
-    const double ms = t.nsecsElapsed() / 1e6;
+    --fDepth;
+    const double ms = t.nsecsElapsed() / 1e6, busy = ThreadCpuMs() - cpu;
     if (ms > SlowestMs) {
       SlowestMs = ms;
-      SlowestWhat = QStringLiteral("%1 to %2").arg(int(event->type())).arg(QLatin1String(receiver->metaObject()->className()));
+      SlowestWhat = what;
+    }
+    if (busy > BusiestMs) {
+      BusiestMs = busy;
+      BusiestWhat = what;
     }
     return result;
   }
-  double SlowestMs = 0;
-  QString SlowestWhat;
+  void Reset() {
+    SlowestMs = BusiestMs = 0;
+    SlowestWhat = BusiestWhat = QString();
+  }
+  double SlowestMs = 0, BusiestMs = 0;  // wall and GUI-thread CPU time of one delivery
+  QString SlowestWhat, BusiestWhat;
+
+ private:
+  int fDepth = 0;
 };
 
 struct TPhaseResult {
@@ -67,7 +89,7 @@ struct TPhaseResult {
   int previewsShown = 0;
 };
 
-TPhaseResult RunPhase(TPGOpenDialog& dialog, QListView* list, int keys, int paceMs) {
+TPhaseResult RunPhase(QFileDialog& files, TPGOpenDialog* dialog, QListView* list, int keys, int paceMs) {
   TPhaseResult r;
   QElapsedTimer clock;
   clock.start();
@@ -87,16 +109,16 @@ TPhaseResult RunPhase(TPGOpenDialog& dialog, QListView* list, int keys, int pace
     last = now;
     lastCpu = cpu;
   });
-  const std::uint64_t firstRun = dialog.PreviewRunId();
-  const TPixelGraphic* shown = dialog.PreviewImage();
+  const std::uint64_t firstRun = dialog ? dialog->PreviewRunId() : 0;
+  const TPixelGraphic* shown = dialog ? dialog->PreviewImage() : nullptr;
   int pressed = 0;
   QTimer pacer;
   pacer.setInterval(paceMs);
   QEventLoop loop;
   QObject::connect(&pacer, &QTimer::timeout, [&] {
-    if (dialog.PreviewImage() && dialog.PreviewImage() != shown) {
+    if (dialog && dialog->PreviewImage() && dialog->PreviewImage() != shown) {
       ++r.previewsShown;
-      shown = dialog.PreviewImage();
+      shown = dialog->PreviewImage();
     }
     if (pressed == keys) {
       loop.quit();
@@ -114,7 +136,8 @@ TPhaseResult RunPhase(TPGOpenDialog& dialog, QListView* list, int keys, int pace
   probe.start();
   pacer.start();
   loop.exec();
-  r.previewsStarted = int(dialog.PreviewRunId() - firstRun);
+  r.previewsStarted = dialog ? int(dialog->PreviewRunId() - firstRun) : 0;
+  (void)files;
   return r;
 }
 
@@ -146,10 +169,19 @@ int main(int argc, char** argv) {
   }
   for (const QString& s : sources) QFile::remove(s);
 
-  TPGOpenDialog dialog;
-  dialog.setDirectory(dir.path());
-  dialog.show();
-  QListView* list = dialog.findChild<QListView*>(QStringLiteral("listView"));
+  const bool plain = argc > 3 && QByteArray(argv[3]) == "plain";
+  std::unique_ptr<QFileDialog> fileDialog;
+  TPGOpenDialog* dialog = nullptr;
+  if (plain) {
+    fileDialog = std::make_unique<QFileDialog>();
+    fileDialog->setOption(QFileDialog::DontUseNativeDialog);
+  } else {
+    fileDialog = std::make_unique<TPGOpenDialog>();
+    dialog = static_cast<TPGOpenDialog*>(fileDialog.get());
+  }
+  fileDialog->setDirectory(dir.path());
+  fileDialog->show();
+  QListView* list = fileDialog->findChild<QListView*>(QStringLiteral("listView"));
   QElapsedTimer listed;
   listed.start();
   while (list->model()->rowCount(list->rootIndex()) < files && listed.elapsed() < 60000)
@@ -168,12 +200,13 @@ int main(int argc, char** argv) {
   } phases[] = {{"auto-repeat, 30 ms", 30}, {"just past the pause, 180 ms", 180}, {"slow, 400 ms", 400}};
   double worst = 0;
   for (const auto& p : phases) {
-    app.SlowestMs = 0;
-    const TPhaseResult r = RunPhase(dialog, list, keys, p.pace);
-    std::printf("%-28s %d keys: longest stall %6.2f ms (GUI thread busy %5.2f ms of it), longest key %6.2f ms, "
-                "slowest event %6.2f ms (%s), previews started %d, shown %d\n",
+    app.Reset();
+    const TPhaseResult r = RunPhase(*fileDialog, dialog, list, keys, p.pace);
+    std::printf("%s, %d keys:\n  longest stall %.2f ms (GUI thread busy %.2f ms of it), longest key %.2f ms\n"
+                "  slowest event %.2f ms (%s), busiest event %.2f ms CPU (%s)\n  previews started %d, shown %d\n",
                 p.name, keys, r.longestStallMs, r.stallCpuMs, r.longestKeyMs, app.SlowestMs,
-                qPrintable(app.SlowestWhat), r.previewsStarted, r.previewsShown);
+                qPrintable(app.SlowestWhat), app.BusiestMs, qPrintable(app.BusiestWhat), r.previewsStarted,
+                r.previewsShown);
     worst = std::max(worst, r.longestStallMs);
   }
   std::printf("longest event-loop stall: %.2f ms\n", worst);

@@ -2,14 +2,18 @@
 // into a PNG and checks its pixels there: what the user would see, not what
 // the widget believes it painted.
 //   view_screenshot selection OUT.png    a picture with a selection, its frame and handles
+//   view_screenshot open-dialog OUT.png  the open dialog previewing a picture
 // Exit 0: as expected; 1: not; 2: usage.
 #include <QApplication>
+#include <QListView>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
 #include <functional>
 #include <map>
 
+#include "view/dialogs/pg_open_dialog.h"
 #include "view/pg_image.h"
 #include "view/selection_ants.h"
 
@@ -115,16 +119,80 @@ int SelectionShot(const QString& out) {
   return 0;
 }
 
+int OpenDialogShot(const QString& out) {
+  // A folder with a picture of four coloured quadrants among a few others.
+  QTemporaryDir dir;
+  const TRGB quadrant[4] = {RGBOf(255, 0, 0), RGBOf(0, 255, 0), RGBOf(0, 0, 255), RGBOf(255, 255, 0)};
+  TPixelGraphic picture;
+  picture.SetSize(400, 300, cr24Bit);
+  for (int y = 0; y < 300; ++y)
+    for (int x = 0; x < 400; ++x) picture.SetPixel(x, y, quadrant[(y >= 150) * 2 + (x >= 200)]);
+  picture.SaveToFile(QFile::encodeName(dir.filePath(QStringLiteral("quadrants.png"))).toStdString());
+  for (const char* name : {"beach.jpg", "sunset.bmp"})
+    Picture(320, 200)->SaveToFile(QFile::encodeName(dir.filePath(QLatin1String(name))).toStdString());
+
+  TPGOpenDialog dialog;
+  dialog.setNameFilters({QStringLiteral("Image files (*.bmp *.jpg *.png)")});
+  dialog.setDirectory(dir.path());
+  dialog.show();
+  if (!QTest::qWaitForWindowExposed(&dialog)) return Fail("the dialog was never shown");
+  QListView* list = dialog.findChild<QListView*>(QStringLiteral("listView"));
+  if (!QTest::qWaitFor([&] { return list->model()->rowCount(list->rootIndex()) == 3; }, 5000))
+    return Fail("the folder was not listed");
+  for (int row = 0; row < 3; ++row) {
+    const QModelIndex index = list->model()->index(row, 0, list->rootIndex());
+    if (index.data().toString() == QLatin1String("quadrants.png")) list->setCurrentIndex(index);
+  }
+  if (!QTest::qWaitFor([&] { return dialog.PreviewImage() && dialog.Information().valid; }, 10000))
+    return Fail("no preview arrived");
+  const QImage screen = GrabScreen();
+  screen.save(out);
+
+  const QRect pane(dialog.PreviewPane()->mapToGlobal(QPoint(0, 0)) - dialog.screen()->geometry().topLeft(),
+                   dialog.PreviewPane()->size());
+  // The preview is the picture fitted to the pane and centred: find each
+  // quadrant's colour and check their places.
+  QRect found[4];
+  for (int y = pane.top(); y <= pane.bottom(); ++y)
+    for (int x = pane.left(); x <= pane.right(); ++x)
+      for (int q = 0; q < 4; ++q)
+        if (screen.pixel(x, y) == qRgb(RedOf(quadrant[q]), GreenOf(quadrant[q]), BlueOf(quadrant[q])))
+          found[q] |= QRect(x, y, 1, 1);
+  for (int q = 0; q < 4; ++q) {
+    std::printf("quadrant %d at %d,%d size %dx%d\n", q, found[q].x() - pane.x(), found[q].y() - pane.y(),
+                found[q].width(), found[q].height());
+    if (found[q].width() < 30 || found[q].height() < 20) return Fail("a quadrant is missing from the preview");
+  }
+  const QRect whole = found[0] | found[1] | found[2] | found[3];
+  const bool placed = found[1].left() == found[0].right() + 1 && found[2].top() == found[0].bottom() + 1 &&
+                      found[3].left() == found[2].right() + 1 && found[3].top() == found[1].bottom() + 1;
+  const bool proportions = qAbs(whole.width() * 3 - whole.height() * 4) <= 8;
+  const bool centred = qAbs((whole.left() - pane.left()) - (pane.right() - whole.right())) <= 1 &&
+                       qAbs((whole.top() - pane.top()) - (pane.bottom() - whole.bottom())) <= 1;
+  std::printf("preview %dx%d in a %dx%d pane\n", whole.width(), whole.height(), pane.width(), pane.height());
+  if (!placed || !proportions || !centred) return Fail("the preview is not the picture fitted and centred in its pane");
+  // The information pane holds text: darker pixels on its background.
+  const QRect info(dialog.InfoPane()->mapToGlobal(QPoint(0, 0)) - dialog.screen()->geometry().topLeft(),
+                   dialog.InfoPane()->size());
+  int ink = 0;
+  for (int y = info.top(); y <= info.bottom(); ++y)
+    for (int x = info.left(); x <= info.right(); ++x) ink += qGray(screen.pixel(x, y)) < 100;
+  std::printf("information lines: %s\n", qPrintable(dialog.InfoPane()->Lines().join(QStringLiteral(" | "))));
+  if (ink < 30) return Fail("the information pane shows no text");
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   if (argc != 3) {
-    std::fprintf(stderr, "usage: view_screenshot selection OUT.png\n");
+    std::fprintf(stderr, "usage: view_screenshot selection|open-dialog OUT.png\n");
     return 2;
   }
   const std::map<QString, std::function<int(const QString&)>> modes = {
       {QStringLiteral("selection"), SelectionShot},
+      {QStringLiteral("open-dialog"), OpenDialogShot},
   };
   const auto mode = modes.find(QString::fromLocal8Bit(argv[1]));
   if (mode == modes.end()) return 2;

@@ -68,6 +68,8 @@ void TInfoPane::paintEvent(QPaintEvent*) {
   painter.setPen(palette().color(QPalette::WindowText));
   for (int k = 0; k < n; ++k) {
     const int y = k * height() / n;
-    painter.drawText(QRect(0, y, width(), height() - y), Qt::AlignLeft | Qt::AlignTop, fLines[k]);
+    // A line wider than the pane ends in an ellipsis rather than mid-letter.
+    const QString text = fontMetrics().elidedText(fLines[k], Qt::ElideRight, width());
+    painter.drawText(QRect(0, y, width(), height() - y), Qt::AlignLeft | Qt::AlignTop, text);
   }
 }
