@@ -1,12 +1,12 @@
 #include "view/dialogs/pg_open_dialog.h"
 
-#include <QFile>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QVBoxLayout>
 
 #include "engine/file_format.h"
+#include "platform/paths.h"
 #include "view/dialogs/pg_open_dialog_names.h"
 
 namespace {
@@ -129,7 +129,7 @@ void TPGOpenDialog::StartPreview() {
   auto thread = std::make_unique<TCreateOpenSaveDialogPaintPGThread>(++fRunId);
   thread->Idle = false;
   thread->Threaded = true;
-  thread->FileName = QFile::encodeName(fCurrentPath).toStdString();
+  thread->FileName = EncodeFileName(fCurrentPath).toStdString();
   const QRect inside = fPreviewPane->Inside();
   thread->BoxWidth = std::max(inside.width(), 1);
   thread->BoxHeight = std::max(inside.height(), 1);

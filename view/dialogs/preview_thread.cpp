@@ -1,7 +1,6 @@
 #include "view/dialogs/preview_thread.h"
 
 #include "view/paint_copy.h"
-#include "view/regular_file.h"
 
 TCreateOpenSaveDialogPaintPGThread::TCreateOpenSaveDialogPaintPGThread(std::uint64_t runId, QObject* parent)
     : TViewWorkerThread(runId, parent) {
@@ -14,13 +13,8 @@ TCreateOpenSaveDialogPaintPGThread::~TCreateOpenSaveDialogPaintPGThread() { Term
 void TCreateOpenSaveDialogPaintPGThread::Build() {
   StartProgress();
   TPreviewFileInfo info;
-  try {
-    // A FIFO or device would block the read for good.
-    RequireRegularFile(FileName);
-    info.valid = GetFileInfoByName(FileName, 0, info.info, info.formatName);
-  } catch (...) {
-    info = TPreviewFileInfo{};
-  }
+  // The engine opens regular files only: a FIFO or device is an unknown file.
+  info.valid = GetFileInfoByName(FileName, 0, info.info, info.formatName);
   if (Terminated()) return;
   emit InfoReady(RunId(), info);
   if (!info.valid) return;
