@@ -81,13 +81,7 @@ void TPGImage::PicBoxMouseDown(QMouseEvent* event) {
   if (state == mdCreateSelection) {
     SetSelection(true);
     fAnchor = QPoint(ix, iy);
-    TDragInput in;
-    in.state = state;
-    in.ix = ix;
-    in.iy = iy;
-    in.anchor = fAnchor;
-    const QRect r = DragSelection(in);
-    SetSelectionBounds(r.x(), r.y(), r.width(), r.height());
+    DragTo(p);  // one pixel at the anchor
   } else {
     fGrab = GrabOffset(state, ix, iy, SelectionRect());
   }

@@ -15,6 +15,7 @@
 
 #include "engine/file_format.h"
 #include "gui_test_main.h"
+#include "view_test_fixtures.h"
 #include "view/dialogs/pg_open_dialog_names.h"
 #include "view/dialogs/pg_save_dialog.h"
 
@@ -25,13 +26,7 @@ namespace {
 
 constexpr TRGB kRed = RGBOf(255, 0, 0), kBlue = RGBOf(0, 0, 255);
 
-std::unique_ptr<TPixelGraphic> Halves(int w, int h) {
-  auto g = std::make_unique<TPixelGraphic>();
-  g->SetSize(w, h, cr24Bit);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) g->SetPixel(x, y, x < w / 2 ? kRed : kBlue);
-  return g;
-}
+std::unique_ptr<TPixelGraphic> RedBlue(int w, int h) { return Halves(w, h, kRed, kBlue); }
 
 // Busy enough that the fast and the exact JPEG decoders disagree.
 std::unique_ptr<TPixelGraphic> Noise(int w, int h) {
@@ -134,8 +129,8 @@ class TestPGOpenDialog : public QObject {
  private slots:
   void initTestCase() {
     QVERIFY(fDir.isValid());
-    Save(*Halves(400, 300), Path(QStringLiteral("a_halves.png")));
-    Save(*Halves(60, 40), Path(QStringLiteral("b_small.bmp")));
+    Save(*RedBlue(400, 300), Path(QStringLiteral("a_halves.png")));
+    Save(*RedBlue(60, 40), Path(QStringLiteral("b_small.bmp")));
     QFile broken(Path(QStringLiteral("c_broken.png")));
     QVERIFY(broken.open(QIODevice::WriteOnly));
     broken.write("not a picture at all, only some text");
@@ -409,7 +404,7 @@ class TestPGOpenDialog : public QObject {
     TPreviewPane* pane = dialog.PreviewPane();
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    pane->SetPreview(TPixelGraphicPtr(Halves(40, 20).release()));
+    pane->SetPreview(TPixelGraphicPtr(RedBlue(40, 20).release()));
     QImage shot = pane->grab().toImage();
     const int w = shot.width(), h = shot.height();
     const QRgb face = pane->palette().color(QPalette::Window).rgb();

@@ -5,6 +5,7 @@
 #include <QSignalSpy>
 
 #include "gui_test_main.h"
+#include "view_test_fixtures.h"
 #include "view/cursors.h"
 #include "view/pg_image.h"
 #include "view/selection_ants.h"
@@ -17,16 +18,8 @@ namespace {
 constexpr TRGB kFill = RGBOf(40, 90, 160);
 
 std::unique_ptr<TPixelGraphic> Plain(int w, int h) {
-  auto g = std::make_unique<TPixelGraphic>();
-  g->SetSize(w, h, cr24Bit);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) g->SetPixel(x, y, kFill);
-  return g;
+  return PictureOf(w, h, [](int, int) { return kFill; });
 }
-
-struct TBareView : TPGImage {
-  TBareView() { setFrameShape(QFrame::NoFrame); }
-};
 
 // A shown view of `viewSize` holding a plain picture of `imageSize` at 1:1.
 void Show(TPGImage& view, QSize viewSize, QSize imageSize) {

@@ -5,6 +5,7 @@
 #include <QSignalSpy>
 
 #include "gui_test_main.h"
+#include "view_test_fixtures.h"
 #include "view/paint_copy.h"
 #include "view/paint_thread.h"
 #include "view/pg_image.h"
@@ -15,14 +16,6 @@ Q_DECLARE_METATYPE(TStretchMode)
 Q_DECLARE_METATYPE(TColorResolution)
 
 namespace {
-
-std::unique_ptr<TPixelGraphic> Halves(int w, int h, TRGB left, TRGB right) {
-  auto g = std::make_unique<TPixelGraphic>();
-  g->SetSize(w, h, cr24Bit);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) g->SetPixel(x, y, x < w / 2 ? left : right);
-  return g;
-}
 
 std::unique_ptr<TPixelGraphic> Gradient(int w, int h) {
   auto g = std::make_unique<TPixelGraphic>();
@@ -37,10 +30,6 @@ std::unique_ptr<TPixelGraphic> Gradient(int w, int h) {
   }
   return g;
 }
-
-struct TBareView : TPGImage {
-  TBareView() { setFrameShape(QFrame::NoFrame); }
-};
 
 constexpr TRGB kRed = RGBOf(255, 0, 0), kBlue = RGBOf(0, 0, 255);
 
