@@ -1,7 +1,10 @@
 // The longest time the GUI thread of the open dialog is blocked while the
 // user walks through a folder of pictures with the arrow keys.
-// Usage: open_dialog_stall_bench [file count] [keys per phase] [plain]
-// (offscreen by default; "plain" measures the bare file dialog for comparison)
+// Usage: open_dialog_stall_bench [file count] [keys per phase] [plain] [rt]
+// (offscreen by default; "plain" measures the bare file dialog for comparison;
+// "rt" runs the GUI thread under the real-time scheduler, so that on a
+// machine busy with other work the figures show the dialog's own blocking
+// rather than the wait for a processor)
 //
 // A 1 ms probe timer measures the event loop: a stall is the time between two
 // of its ticks beyond the millisecond it waits. Three phases press the Down
@@ -20,6 +23,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <pthread.h>
+#include <sched.h>
 
 #include "view/dialogs/pg_open_dialog.h"
 
@@ -169,7 +174,17 @@ int main(int argc, char** argv) {
   }
   for (const QString& s : sources) QFile::remove(s);
 
-  const bool plain = argc > 3 && QByteArray(argv[3]) == "plain";
+  bool plain = false, realTime = false;
+  for (int i = 3; i < argc; ++i) {
+    plain = plain || QByteArray(argv[i]) == "plain";
+    realTime = realTime || QByteArray(argv[i]) == "rt";
+  }
+  if (realTime) {
+    sched_param param{};
+    param.sched_priority = 1;
+    const int failed = pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);
+    std::printf("GUI thread %s the real-time scheduler\n", failed ? "could not get" : "runs under");
+  }
   std::unique_ptr<QFileDialog> fileDialog;
   TPGOpenDialog* dialog = nullptr;
   if (plain) {
