@@ -7,7 +7,9 @@
 // rather than the wait for a processor)
 //
 // A 1 ms probe timer measures the event loop: a stall is the time between two
-// of its ticks beyond the millisecond it waits. Three phases press the Down
+// of its ticks beyond the millisecond it waits; of the longest, the GUI
+// thread's CPU time and its wait for a processor are told apart. A first
+// phase presses nothing (the stalls of a busy machine); three phases press the Down
 // key at different paces: auto-repeat (30 ms, no preview ever starts), a
 // pace just past the 150 ms pause (each new key meets a worker in the middle
 // of its picture, which must be stopped and waited for) and a slow pace
@@ -40,6 +42,17 @@ std::unique_ptr<TPixelGraphic> Picture(int w, int h, int seed) {
   return g;
 }
 
+// Time the calling thread has waited, ready to run, for a processor (ms);
+// 0 where the kernel does not tell.
+double ThreadRunQueueWaitMs() {
+  std::FILE* f = std::fopen("/proc/thread-self/schedstat", "r");
+  if (!f) return 0;
+  unsigned long long run = 0, wait = 0;
+  const int read = std::fscanf(f, "%llu %llu", &run, &wait);
+  std::fclose(f);
+  return read == 2 ? wait / 1e6 : 0;
+}
+
 // CPU time the calling thread has used, in milliseconds.
 double ThreadCpuMs() {
   timespec t{};
@@ -60,8 +73,10 @@ class TTimedApplication : public QApplication {
     QElapsedTimer t;
     t.start();
     const double cpu = ThreadCpuMs();
-    const QString what =
+    QString what =
         QStringLiteral("event %1 to %2").arg(int(event->type())).arg(QLatin1String(receiver->metaObject()->className()));
+    if (const QObject* owner = receiver->parent())  // which dialog part a timer serves
+      what += QStringLiteral(" of %1").arg(QLatin1String(owner->metaObject()->className()));
     const bool result = QApplication::notify(receiver, event);
     --fDepth;
     const double ms = t.nsecsElapsed() / 1e6, busy = ThreadCpuMs() - cpu;
@@ -88,31 +103,36 @@ class TTimedApplication : public QApplication {
 
 struct TPhaseResult {
   double longestStallMs = 0;
-  double stallCpuMs = 0;  // GUI-thread CPU time within the longest stall
+  double stallCpuMs = 0;   // GUI-thread CPU time within the longest stall
+  double stallWaitMs = 0;  // time within it the GUI thread waited for a processor
   double longestKeyMs = 0;
   int previewsStarted = 0;
   int previewsShown = 0;
 };
 
-TPhaseResult RunPhase(QFileDialog& files, TPGOpenDialog* dialog, QListView* list, int keys, int paceMs) {
+// Presses Down `keys` times, one every paceMs; with press off only waits as
+// long, so that the machine's own stalls show without the dialog's work.
+TPhaseResult RunPhase(TPGOpenDialog* dialog, QListView* list, int keys, int paceMs, bool press) {
   TPhaseResult r;
   QElapsedTimer clock;
   clock.start();
   qint64 last = clock.nsecsElapsed();
-  double lastCpu = ThreadCpuMs();
+  double lastCpu = ThreadCpuMs(), lastWait = ThreadRunQueueWaitMs();
   QTimer probe;
   probe.setTimerType(Qt::PreciseTimer);
   probe.setInterval(1);
   QObject::connect(&probe, &QTimer::timeout, [&] {
     const qint64 now = clock.nsecsElapsed();
-    const double cpu = ThreadCpuMs();
+    const double cpu = ThreadCpuMs(), wait = ThreadRunQueueWaitMs();
     const double stall = (now - last) / 1e6 - 1.0;
     if (stall > r.longestStallMs) {
       r.longestStallMs = stall;
       r.stallCpuMs = cpu - lastCpu;
+      r.stallWaitMs = wait - lastWait;
     }
     last = now;
     lastCpu = cpu;
+    lastWait = wait;
   });
   const std::uint64_t firstRun = dialog ? dialog->PreviewRunId() : 0;
   const TPixelGraphic* shown = dialog ? dialog->PreviewImage() : nullptr;
@@ -129,6 +149,8 @@ TPhaseResult RunPhase(QFileDialog& files, TPGOpenDialog* dialog, QListView* list
       loop.quit();
       return;
     }
+    ++pressed;
+    if (!press) return;
     QElapsedTimer key;
     key.start();
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
@@ -136,13 +158,11 @@ TPhaseResult RunPhase(QFileDialog& files, TPGOpenDialog* dialog, QListView* list
     QApplication::sendEvent(list, &press);
     QApplication::sendEvent(list, &release);
     r.longestKeyMs = std::max(r.longestKeyMs, key.nsecsElapsed() / 1e6);
-    ++pressed;
   });
   probe.start();
   pacer.start();
   loop.exec();
   r.previewsStarted = dialog ? int(dialog->PreviewRunId() - firstRun) : 0;
-  (void)files;
   return r;
 }
 
@@ -212,18 +232,25 @@ int main(int argc, char** argv) {
   const struct {
     const char* name;
     int pace;
-  } phases[] = {{"auto-repeat, 30 ms", 30}, {"just past the pause, 180 ms", 180}, {"slow, 400 ms", 400}};
-  double worst = 0;
+    bool press;
+  } phases[] = {{"no keys (the machine's own stalls), 400 ms", 400, false},
+                {"auto-repeat, 30 ms", 30, true},
+                {"just past the pause, 180 ms", 180, true},
+                {"slow, 400 ms", 400, true}};
+  double worst = 0, worstOwn = 0;
   for (const auto& p : phases) {
     app.Reset();
-    const TPhaseResult r = RunPhase(*fileDialog, dialog, list, keys, p.pace);
-    std::printf("%s, %d keys:\n  longest stall %.2f ms (GUI thread busy %.2f ms of it), longest key %.2f ms\n"
+    const TPhaseResult r = RunPhase(dialog, list, keys, p.pace, p.press);
+    std::printf("%s, %d keys:\n  longest stall %.2f ms (GUI thread busy %.2f ms, waiting for a processor %.2f ms of it),"
+                " longest key %.2f ms\n"
                 "  slowest event %.2f ms (%s), busiest event %.2f ms CPU (%s)\n  previews started %d, shown %d\n",
-                p.name, keys, r.longestStallMs, r.stallCpuMs, r.longestKeyMs, app.SlowestMs,
+                p.name, keys, r.longestStallMs, r.stallCpuMs, r.stallWaitMs, r.longestKeyMs, app.SlowestMs,
                 qPrintable(app.SlowestWhat), app.BusiestMs, qPrintable(app.BusiestWhat), r.previewsStarted,
                 r.previewsShown);
+    if (!p.press) continue;
     worst = std::max(worst, r.longestStallMs);
+    worstOwn = std::max(worstOwn, app.SlowestMs);
   }
-  std::printf("longest event-loop stall: %.2f ms\n", worst);
+  std::printf("longest event-loop stall: %.2f ms; longest single event delivery: %.2f ms\n", worst, worstOwn);
   return 0;
 }
