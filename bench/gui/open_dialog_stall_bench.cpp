@@ -75,6 +75,7 @@ class TTimedApplication : public QApplication {
     const double cpu = ThreadCpuMs();
     QString what =
         QStringLiteral("event %1 to %2").arg(int(event->type())).arg(QLatin1String(receiver->metaObject()->className()));
+    if (!receiver->objectName().isEmpty()) what += QStringLiteral(" \"%1\"").arg(receiver->objectName());
     if (const QObject* owner = receiver->parent())  // which dialog part a timer serves
       what += QStringLiteral(" of %1").arg(QLatin1String(owner->metaObject()->className()));
     const bool result = QApplication::notify(receiver, event);

@@ -42,6 +42,7 @@ TPGOpenDialog::TPGOpenDialog(QWidget* parent)
   if (auto* grid = qobject_cast<QGridLayout*>(layout()))
     grid->addWidget(side, 0, grid->columnCount(), grid->rowCount(), 1);
 
+  fDelay.setObjectName(QStringLiteral("previewDelay"));
   fDelay.setSingleShot(true);
   fDelay.setInterval(150);
   connect(&fDelay, &QTimer::timeout, this, &TPGOpenDialog::StartPreview);
