@@ -6,6 +6,7 @@
 
 #include "gui_test_main.h"
 #include "test_pictures.h"
+#include "view_test_fixtures.h"
 #include "view/paint_copy.h"
 #include "view/paint_thread.h"
 #include "view/pg_image.h"
@@ -19,10 +20,6 @@ namespace {
 
 using vt_gui::Gradient;
 using vt_gui::Halves;
-
-struct TBareView : TPGImage {
-  TBareView() { setFrameShape(QFrame::NoFrame); }
-};
 
 constexpr TRGB kRed = RGBOf(255, 0, 0), kBlue = RGBOf(0, 0, 255);
 
