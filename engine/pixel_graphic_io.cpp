@@ -3,7 +3,7 @@
 
 #include "atomic_file.h"
 #include "file_format.h"
-#include "formats/bmp.h"
+#include "formats/bmp/bmp.h"
 #include "pg_stream.h"
 #include "pixel_graphic.h"
 

@@ -3,7 +3,7 @@
 
 #include "PGraphic.h"
 #include "bmp_builder.h"
-#include "formats/bmp.h"
+#include "formats/bmp/bmp.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "conformance.h"
-#include "formats/bmp.h"
+#include "formats/bmp/bmp.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <map>
 
 #include "conformance.h"
-#include "formats/gif_writer.h"
-#include "formats/pggif.h"
+#include "formats/gif/gif_writer.h"
+#include "formats/gif/pggif.h"
 
 namespace fs = std::filesystem;
 

@@ -9,9 +9,9 @@
 #include <sstream>
 
 #include "conformance.h"
-#include "formats/pnm.h"
-#include "formats/tga.h"
-#include "formats/tiff.h"
+#include "formats/pnm/pnm.h"
+#include "formats/tga/tga.h"
+#include "formats/tiff/tiff.h"
 #include "pg_messages.h"
 
 namespace {

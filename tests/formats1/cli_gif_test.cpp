@@ -7,7 +7,7 @@
 #include <iterator>
 
 #include "fixtures.h"
-#include "formats/gif_writer.h"
+#include "formats/gif/gif_writer.h"
 #include "support/cli_run.h"
 #include "support/test_support.h"
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "fixtures.h"
-#include "formats/gif_lzw_encoder.h"
-#include "formats/pggif.h"
+#include "formats/gif/gif_lzw_encoder.h"
+#include "formats/gif/pggif.h"
 
 using namespace f1;
 

@@ -8,8 +8,8 @@
 #include <random>
 
 #include "fixtures.h"
-#include "formats/gif_writer.h"
-#include "formats/pggif.h"
+#include "formats/gif/gif_writer.h"
+#include "formats/gif/pggif.h"
 #include "support/test_support.h"
 
 using namespace f1;

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "fixtures.h"
-#include "formats/pgico.h"
+#include "formats/ico/pgico.h"
 
 using namespace f1;
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "fixtures.h"
-#include "formats/pcx.h"
+#include "formats/pcx/pcx.h"
 
 using namespace f1;
 

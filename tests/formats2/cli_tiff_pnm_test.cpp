@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "formats/tiff.h"
-#include "formats/tiff_directory.h"
+#include "formats/tiff/tiff.h"
+#include "formats/tiff/tiff_directory.h"
 #include "image_helpers.h"
 #include "support/cli_run.h"
 #include "support/test_support.h"

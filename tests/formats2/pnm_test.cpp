@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "formats/pnm.h"
+#include "formats/pnm/pnm.h"
 #include "image_helpers.h"
 
 using namespace f2;

@@ -2,7 +2,7 @@
 // pixel depths, the choice by extension only, errors and the writer.
 #include <gtest/gtest.h>
 
-#include "formats/tga.h"
+#include "formats/tga/tga.h"
 #include "image_helpers.h"
 #include "support/test_support.h"
 

@@ -2,7 +2,7 @@
 // directory chain, the strip-count warning and the error texts.
 #include <gtest/gtest.h>
 
-#include "formats/tiff.h"
+#include "formats/tiff/tiff.h"
 #include "image_helpers.h"
 #include "tiff_builder.h"
 

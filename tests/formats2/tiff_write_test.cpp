@@ -4,9 +4,9 @@
 
 #include <random>
 
-#include "formats/packbits.h"
-#include "formats/tiff.h"
-#include "formats/tiff_directory.h"
+#include "formats/tiff/packbits.h"
+#include "formats/tiff/tiff.h"
+#include "formats/tiff/tiff_directory.h"
 #include "image_helpers.h"
 
 using namespace f2;

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "PGraphic.h"
-#include "formats/jpeg.h"
+#include "formats/jpeg/jpeg.h"
 #include "reference_decoders.h"
 #include "support/test_support.h"
 

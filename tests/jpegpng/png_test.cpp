@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "PGraphic.h"
-#include "formats/png.h"
+#include "formats/png/png.h"
 #include "reference_decoders.h"
 #include "support/test_support.h"
 

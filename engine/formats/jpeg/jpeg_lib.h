@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-#include "formats/jpeg.h"
+#include "formats/jpeg/jpeg.h"
 #include "pg_types.h"
 
 class TStream;

@@ -1,4 +1,4 @@
-#include "pggif.h"
+#include "formats/gif/pggif.h"
 
 #include <algorithm>
 #include <cstring>
@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "data_floor.h"
-#include "gif_lzw_decoder.h"
+#include "formats/gif/gif_lzw_decoder.h"
 #include "pg_stream.h"
 #include "pixel_graphic.h"
 

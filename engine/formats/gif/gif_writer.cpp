@@ -1,11 +1,11 @@
-#include "gif_writer.h"
+#include "formats/gif/gif_writer.h"
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
 
 #include "atomic_file.h"
-#include "gif_lzw_encoder.h"
+#include "formats/gif/gif_lzw_encoder.h"
 #include "pg_stream.h"
 #include "pixel_graphic.h"
 

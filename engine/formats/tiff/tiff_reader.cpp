@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "data_floor.h"
-#include "formats/tiff.h"
-#include "formats/tiff_directory.h"
+#include "formats/tiff/tiff.h"
+#include "formats/tiff/tiff_directory.h"
 #include "format_errors.h"
 #include "pg_stream.h"
 #include "pixel_graphic.h"

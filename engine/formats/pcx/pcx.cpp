@@ -1,4 +1,4 @@
-#include "pcx.h"
+#include "formats/pcx/pcx.h"
 
 #include <algorithm>
 #include <cstring>

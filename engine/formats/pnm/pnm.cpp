@@ -1,4 +1,4 @@
-#include "formats/pnm.h"
+#include "formats/pnm/pnm.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "formats/tga.h"
+#include "formats/tga/tga.h"
 
 #include <algorithm>
 #include <cstring>

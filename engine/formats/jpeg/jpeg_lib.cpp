@@ -1,4 +1,4 @@
-#include "formats/jpeg_lib.h"
+#include "formats/jpeg/jpeg_lib.h"
 
 #include <jerror.h>
 

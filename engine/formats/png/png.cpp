@@ -1,11 +1,11 @@
-#include "formats/png.h"
+#include "formats/png/png.h"
 
 #include <algorithm>
 #include <climits>
 #include <vector>
 
 #include "data_floor.h"
-#include "formats/png_lib.h"
+#include "formats/png/png_lib.h"
 #include "format_errors.h"
 #include "pg_stream.h"
 #include "pixel_graphic.h"

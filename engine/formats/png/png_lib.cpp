@@ -1,4 +1,4 @@
-#include "formats/png_lib.h"
+#include "formats/png/png_lib.h"
 
 #include <zlib.h>
 

@@ -1,4 +1,4 @@
-#include "pgico.h"
+#include "formats/ico/pgico.h"
 
 #include <algorithm>
 #include <cstring>

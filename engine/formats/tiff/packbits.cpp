@@ -1,4 +1,4 @@
-#include "formats/packbits.h"
+#include "formats/tiff/packbits.h"
 
 #include <algorithm>
 

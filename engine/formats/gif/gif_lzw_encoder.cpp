@@ -1,4 +1,4 @@
-#include "gif_lzw_encoder.h"
+#include "formats/gif/gif_lzw_encoder.h"
 
 #include <algorithm>
 #include <memory>

@@ -2,9 +2,9 @@
 #include <cstring>
 #include <vector>
 
-#include "formats/packbits.h"
-#include "formats/tiff.h"
-#include "formats/tiff_directory.h"
+#include "formats/tiff/packbits.h"
+#include "formats/tiff/tiff.h"
+#include "formats/tiff/tiff_directory.h"
 #include "format_errors.h"
 #include "pg_stream.h"
 #include "pixel_graphic.h"

@@ -1,5 +1,5 @@
 // Windows bitmap reader and writer.
-#include "formats/bmp.h"
+#include "formats/bmp/bmp.h"
 
 #include <algorithm>
 #include <cstring>

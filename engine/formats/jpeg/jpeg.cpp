@@ -1,10 +1,10 @@
-#include "formats/jpeg.h"
+#include "formats/jpeg/jpeg.h"
 
 #include <algorithm>
 
 #include "data_floor.h"
 #include "format_errors.h"
-#include "formats/jpeg_lib.h"
+#include "formats/jpeg/jpeg_lib.h"
 #include "pg_stream.h"
 #include "pixel_graphic.h"
 

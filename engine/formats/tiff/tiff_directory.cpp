@@ -1,6 +1,6 @@
-#include "formats/tiff_directory.h"
+#include "formats/tiff/tiff_directory.h"
 
-#include "formats/tiff.h"
+#include "formats/tiff/tiff.h"
 #include "pg_messages.h"
 #include "pg_stream.h"
 
