@@ -6,12 +6,14 @@
 #include <fstream>
 #include <iterator>
 
-#include "fixtures.h"
+#include "formats/gif/gif_builder.h"
+#include "formats/ico/ico_builder.h"
+#include "formats/pcx/pcx_builder.h"
 #include "formats/gif/gif_writer.h"
 #include "support/cli_run.h"
 #include "support/test_support.h"
 
-using namespace f1;
+using namespace vt;
 
 namespace {
 

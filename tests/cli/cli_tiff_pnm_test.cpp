@@ -6,11 +6,11 @@
 
 #include "formats/tiff/tiff.h"
 #include "formats/tiff/tiff_directory.h"
-#include "image_helpers.h"
+#include "support/image_helpers.h"
 #include "support/cli_run.h"
 #include "support/test_support.h"
 
-using namespace f2;
+using namespace vt;
 
 namespace {
 

@@ -1,9 +1,11 @@
-#include "conformance.h"
+#include "support/conformance.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 
@@ -35,34 +37,6 @@ TRgbImage EngineRgb(const TPixelGraphic& image) {
 }
 
 namespace {
-
-// Parses the first binary PPM (P6, maxval 255) of `data`.
-bool ParsePpm(const std::string& data, TRgbImage& out) {
-  std::size_t pos = 0;
-  auto token = [&](std::string& t) {
-    t.clear();
-    while (pos < data.size()) {
-      if (data[pos] == '#') {
-        while (pos < data.size() && data[pos] != '\n') ++pos;
-      } else if (std::isspace(static_cast<unsigned char>(data[pos]))) {
-        ++pos;
-      } else {
-        break;
-      }
-    }
-    while (pos < data.size() && !std::isspace(static_cast<unsigned char>(data[pos]))) t += data[pos++];
-    return !t.empty();
-  };
-  std::string magic, w, h, maxval;
-  if (!token(magic) || magic != "P6" || !token(w) || !token(h) || !token(maxval) || maxval != "255") return false;
-  ++pos;  // the single white space after maxval
-  out.width = std::atoi(w.c_str());
-  out.height = std::atoi(h.c_str());
-  const std::size_t n = static_cast<std::size_t>(out.width) * out.height * 3;
-  if (out.width <= 0 || out.height <= 0 || data.size() < pos + n) return false;
-  out.rgb.assign(data.begin() + static_cast<std::ptrdiff_t>(pos), data.begin() + static_cast<std::ptrdiff_t>(pos + n));
-  return true;
-}
 
 // Parses a PAM (P7) of RGB, RGB_ALPHA, GRAYSCALE or GRAYSCALE_ALPHA tuples
 // with maxval 255; alpha 0 marks a pixel transparent.
@@ -133,7 +107,8 @@ bool DecodeWithPillow(const std::filesystem::path& file, TRgbImage& out, std::st
       "sys.stdout.buffer.write(b'P6 %d %d 255\\n' % im.size + im.tobytes())\n";
   std::string ppm, errors;  // a refusal's traceback is no test output
   const int status = vt::RunCommand({"/usr/bin/python3", "-c", kScript, file.string()}, &ppm, &errors);
-  if (status != 0 || !ParsePpm(ppm, out)) {
+  std::size_t pos = 0;
+  if (status != 0 || !ParseAnyPnm(ppm, pos, out)) {
     why = "no reference decoder could decode it";
     return false;
   }
@@ -299,6 +274,177 @@ void RunConformance(const TFormatRules& rules) {
     for (const auto& [reason, count] : t.skipReasons) std::printf("      skipped %3d: %s\n", count, reason.c_str());
     for (const auto& f : t.failures) std::printf("      FAILED %s\n", f.c_str());
   }
+}
+
+// ------------------------------------------------ helpers of the rules
+
+std::vector<std::uint8_t> FileBytes(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+bool EndsWith(const std::string& s, const std::string& tail) {
+  if (s.size() < tail.size()) return false;
+  return std::equal(tail.rbegin(), tail.rend(), s.rbegin(),
+                    [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+}
+
+int U16(const std::vector<std::uint8_t>& d, std::size_t at) {
+  return at + 1 < d.size() ? d[at] | (d[at + 1] << 8) : -1;
+}
+std::int64_t U32(const std::vector<std::uint8_t>& d, std::size_t at) {
+  return at + 3 < d.size() ? std::int64_t{d[at]} | (d[at + 1] << 8) | (d[at + 2] << 16) | (std::int64_t{d[at + 3]} << 24)
+                           : -1;
+}
+
+
+std::string FileText(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+bool PillowReference(const vt::ManifestEntry& e, TRgbImage& reference, std::string& decoder) {
+  std::string why;
+  decoder = "Pillow";
+  return DecodeWithPillow(e.FullPath(), reference, why);
+}
+
+// ------------------------------------- writers' output, read back twice
+
+// A PNM of any variant (as netpbm and Pillow write them) as RGB.
+bool ParseAnyPnm(const std::string& data, std::size_t& pos, TRgbImage& out) {
+  auto skip = [&] {
+    while (pos < data.size() && (std::isspace(static_cast<unsigned char>(data[pos])) || data[pos] == '#')) {
+      if (data[pos] == '#')
+        while (pos < data.size() && data[pos] != '\n') ++pos;
+      else
+        ++pos;
+    }
+  };
+  auto number = [&](long& v) {
+    skip();
+    if (pos >= data.size() || !std::isdigit(static_cast<unsigned char>(data[pos]))) return false;
+    v = 0;
+    while (pos < data.size() && std::isdigit(static_cast<unsigned char>(data[pos]))) v = v * 10 + (data[pos++] - '0');
+    return true;
+  };
+  skip();
+  if (pos + 2 > data.size() || data[pos] != 'P') return false;
+  const char variant = data[pos + 1];
+  pos += 2;
+  long w, h, maximum = 1;
+  if (!number(w) || !number(h) || (variant != '4' && !number(maximum)) || maximum <= 0 || maximum > 255) return false;
+  ++pos;
+  out = TRgbImage{};
+  out.width = static_cast<int>(w);
+  out.height = static_cast<int>(h);
+  out.rgb.resize(static_cast<std::size_t>(w * h * 3));
+  const int samples = variant == '6' ? 3 : 1;
+  for (long y = 0; y < h; ++y) {
+    for (long x = 0; x < w; ++x) {
+      std::uint8_t* o = &out.rgb[static_cast<std::size_t>((y * w + x) * 3)];
+      if (variant == '4') {
+        const std::size_t at = pos + static_cast<std::size_t>(y * ((w + 7) / 8) + x / 8);
+        if (at >= data.size()) return false;
+        const bool black = (static_cast<std::uint8_t>(data[at]) >> (7 - x % 8)) & 1;
+        o[0] = o[1] = o[2] = black ? 0 : 255;
+        continue;
+      }
+      const std::size_t at = pos + static_cast<std::size_t>((y * w + x) * samples);
+      if (at + samples > data.size()) return false;
+      for (int c = 0; c < 3; ++c) {
+        const long v = static_cast<std::uint8_t>(data[at + (samples == 3 ? c : 0)]);
+        o[c] = static_cast<std::uint8_t>((v * 255 + maximum / 2) / maximum);
+      }
+    }
+  }
+  pos += variant == '4' ? static_cast<std::size_t>(h * ((w + 7) / 8)) : static_cast<std::size_t>(w * h * samples);
+  return variant == '4' || variant == '5' || variant == '6';
+}
+
+// Pillow's reading of frame `frame` of `file`.
+bool PillowFrame(const std::string& file, int frame, TRgbImage& out) {
+  static const char* kScript =
+      "import sys\n"
+      "from PIL import Image\n"
+      "im = Image.open(sys.argv[1])\n"
+      "im.seek(int(sys.argv[2]))\n"
+      "im = im.convert('RGB')\n"
+      "sys.stdout.buffer.write(b'P6 %d %d 255\\n' % im.size + im.tobytes())\n";
+  std::string ppm, errors;
+  if (vt::RunCommand({"/usr/bin/python3", "-c", kScript, file, std::to_string(frame)}, &ppm, &errors) != 0)
+    return false;
+  std::size_t pos = 0;
+  return ParseAnyPnm(ppm, pos, out);
+}
+
+// netpbm's reading (tifftopnm, tgatoppm, or the PNM itself).
+bool NetpbmRead(const std::string& file, TRgbImage& out) {
+  const std::string ext = LowerExtensionOf(file);
+  std::string tool = ext == "tif" ? "tifftopnm" : ext == "tga" ? "tgatoppm" : "pnmtopnm";
+  std::string pnm, errors;
+  if (vt::RunCommand({tool, file}, &pnm, &errors) != 0) return false;
+  std::size_t pos = 0;
+  return ParseAnyPnm(pnm, pos, out);
+}
+
+// An image at a resolution and palette kind, with every palette entry used.
+std::unique_ptr<TPixelGraphic> WriterSample(const TWrittenCase& c, int w, int h) {
+  auto g = std::make_unique<TPixelGraphic>();
+  g->SetSize(w, h, c.res);
+  const int colors = c.res == cr1Bit ? 2 : c.res == cr4Bit ? 16 : 256;
+  if (c.res != cr24Bit) {
+    if (c.ident == pUnknown) {
+      g->SetPaletteCount(colors == 256 ? 252 : colors);
+      for (int i = 0; i < g->PaletteCount(); ++i) g->SetPaletteEntry(i, RGBOf(i * 41 % 256, 255 - i, i * 13 % 256));
+    } else {
+      g->SetPaletteIdent(c.ident);
+    }
+  }
+  const int used = c.res == cr24Bit ? 0 : g->PaletteCount();
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      if (c.res == cr24Bit)
+        g->SetPixel(x, y, RGBOf(x * 251 / w, y * 255 / h, (x * y * 3) % 256));
+      else
+        g->SetPixel(x, y, static_cast<std::uint32_t>((x + y * 7 + (x * y) / 5) % used));
+    }
+  g->IdentifyPalette();
+  g->SaveColorResWarningAction = pgwaRaise;  // no conversion: each case is what the writer takes
+  return g;
+}
+
+// Saves through the registry, reads back with the engine and with every
+// independent decoder that knows the format; all must give the image's colours
+// (ImageMagick within `magickTolerance`; below 0: not asked).
+void CheckWritten(TPixelGraphic& g, const std::string& file, bool pillow, bool netpbm, int magickTolerance,
+                  const std::string& what) {
+  g.SaveToFile(file);
+  const TRgbImage expected = EngineRgb(g);
+  TPixelGraphic back;
+  back.LoadFromFile(file);
+  EXPECT_EQ(ComparePixels(EngineRgb(back), expected, 0), "") << what << ": engine";
+  TRgbImage other;
+  std::string why;
+  if (pillow) {
+    ASSERT_TRUE(PillowFrame(file, 0, other)) << what << ": Pillow cannot read it";
+    EXPECT_EQ(ComparePixels(other, expected, 0), "") << what << ": Pillow";
+  }
+  if (netpbm) {
+    ASSERT_TRUE(NetpbmRead(file, other)) << what << ": netpbm cannot read it";
+    EXPECT_EQ(ComparePixels(other, expected, 0), "") << what << ": netpbm";
+  }
+  if (magickTolerance >= 0) {
+    ASSERT_TRUE(DecodeWithImageMagick(file, other, why)) << what << ": " << why;
+    EXPECT_EQ(ComparePixels(other, expected, magickTolerance), "") << what << ": ImageMagick";
+  }
+}
+
+bool HaveDecoders() {
+  return std::filesystem::exists("/usr/bin/python3") && std::filesystem::exists("/usr/bin/convert") &&
+         vt::HaveProgram("tifftopnm") && vt::HaveProgram("tgatoppm") && vt::HaveProgram("pnmtopnm");
 }
 
 }  // namespace conf

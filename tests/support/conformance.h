@@ -1,8 +1,8 @@
 // Conformance against the public test suites (../shared/testimages).
 //
-// Each format adds one file here with its rules and one test:
+// Each format adds one file beside its other tests with its rules and one test:
 //
-//   // tests/conformance/png_conformance.cpp
+//   // tests/formats/png/png_conformance.cpp
 //   static conf::TFormatRules PngRules() {
 //     conf::TFormatRules r;
 //     r.name = "PNG";
@@ -29,6 +29,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -97,5 +98,45 @@ std::string ComparePixels(const TRgbImage& actual, const TRgbImage& expected, in
 // Checks every selected MANIFEST line, prints the summary and records a test
 // failure for each file that does not conform. Skips when the suites are absent.
 void RunConformance(const TFormatRules& rules);
+
+// ------------------------------------------------ helpers of the rules
+
+std::vector<std::uint8_t> FileBytes(const std::filesystem::path& file);
+std::string FileText(const std::filesystem::path& file);
+// `s` ends with `tail` (given in lower case), ignoring the case of `s`.
+bool EndsWith(const std::string& s, const std::string& tail);
+// Little-endian values at `at`; -1 past the end.
+int U16(const std::vector<std::uint8_t>& d, std::size_t at);
+std::int64_t U32(const std::vector<std::uint8_t>& d, std::size_t at);
+
+// Pillow's pixels as the reference (a TFormatRules::reference), where
+// ImageMagick reads a format differently from its definition.
+bool PillowReference(const vt::ManifestEntry& e, TRgbImage& reference, std::string& decoder);
+
+// ------------------------------------- writers' output, read back twice
+
+// A PNM of any variant (as netpbm and Pillow write them) as RGB, from `pos`.
+bool ParseAnyPnm(const std::string& data, std::size_t& pos, TRgbImage& out);
+// Pillow's reading of frame `frame` of `file`.
+bool PillowFrame(const std::string& file, int frame, TRgbImage& out);
+// netpbm's reading (tifftopnm, tgatoppm, or the PNM itself).
+bool NetpbmRead(const std::string& file, TRgbImage& out);
+// Python with Pillow, ImageMagick and the netpbm readers are installed.
+bool HaveDecoders();
+
+struct TWrittenCase {
+  std::string name;
+  TColorResolution res;
+  TPaletteIdent ident;
+};
+
+// An image at a resolution and palette kind, with every palette entry used.
+std::unique_ptr<TPixelGraphic> WriterSample(const TWrittenCase& c, int w = 67, int h = 23);
+
+// Saves through the registry, reads back with the engine and with every
+// independent decoder that knows the format; all must give the image's colours
+// (ImageMagick within `magickTolerance`; below 0: not asked).
+void CheckWritten(TPixelGraphic& g, const std::string& file, bool pillow, bool netpbm, int magickTolerance,
+                  const std::string& what);
 
 }  // namespace conf

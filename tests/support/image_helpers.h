@@ -1,5 +1,5 @@
-// Small helpers for the reader and writer tests: reading bytes into an
-// image, writing an image into bytes, building images and comparing pixels.
+// Helpers of the engine's tests: reading bytes into an image, writing an
+// image into bytes, building images, comparing pixels (the one SamePixels).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,8 +11,9 @@
 #include <vector>
 
 #include "PGraphic.h"
+#include "effects/fast_bmp.h"
 
-namespace f2 {
+namespace vt {
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -86,6 +87,32 @@ inline ::testing::AssertionResult SamePixels(const TPixelGraphic& a, const TPixe
   return ::testing::AssertionSuccess();
 }
 
+// The same for the effects' 24-bit pictures.
+inline ::testing::AssertionResult SamePixels(const TFastBMP& a, const TFastBMP& b) {
+  if (a.Width() != b.Width() || a.Height() != b.Height()) return ::testing::AssertionFailure() << "size differs";
+  for (int y = 0; y < a.Height(); ++y)
+    for (int x = 0; x < a.Width(); ++x)
+      if (a.Color(x, y) != b.Color(x, y))
+        return ::testing::AssertionFailure() << "pixel (" << x << "," << y << "): " << std::hex << a.Color(x, y)
+                                             << " vs " << b.Color(x, y);
+  return ::testing::AssertionSuccess();
+}
+
+// Two files' pictures, as the registry loads them: every raw pixel equal /
+// every pixel's colour equal.
+inline ::testing::AssertionResult SamePixelsInFiles(const std::string& a, const std::string& b) {
+  TPixelGraphic ga, gb;
+  ga.LoadFromFile(a);
+  gb.LoadFromFile(b);
+  return SamePixels(ga, gb);
+}
+inline ::testing::AssertionResult SameColorsInFiles(const std::string& a, const std::string& b) {
+  TPixelGraphic ga, gb;
+  ga.LoadFromFile(a);
+  gb.LoadFromFile(b);
+  return SameColors(ga, gb);
+}
+
 // Keeps an engine-wide option and restores it at the end of a test.
 template <class T>
 class OptionGuard {
@@ -99,14 +126,4 @@ class OptionGuard {
   T fSaved;
 };
 
-// Restores the default warning handler at the end of a test.
-class WarningHandlerGuard {
- public:
-  explicit WarningHandlerGuard(TWarningHandler h) : fPrevious(SetWarningHandler(std::move(h))) {}
-  ~WarningHandlerGuard() { SetWarningHandler(fPrevious); }
-
- private:
-  TWarningHandler fPrevious;
-};
-
-}  // namespace f2
+}  // namespace vt

@@ -1,4 +1,4 @@
-#include "reference_decoders.h"
+#include "support/reference_decoders.h"
 
 #include <algorithm>
 #include <cctype>
@@ -9,7 +9,7 @@
 
 #include "support/test_support.h"
 
-namespace jp {
+namespace ref {
 
 std::vector<std::uint8_t> ReadBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -178,14 +178,4 @@ void ReadInto(TFileFormatReader& reader, const std::vector<std::uint8_t>& data, 
   graphic.EndUpdate();
 }
 
-TWarningRecorder::TWarningRecorder(TWarningAnswer answer) {
-  fPrevious = SetWarningHandler([this, answer](const std::string& caption, const std::string& text,
-                                               TWarningButtons buttons) {
-    boxes.push_back({caption, text, buttons});
-    return answer;
-  });
-}
-
-TWarningRecorder::~TWarningRecorder() { SetWarningHandler(fPrevious); }
-
-}  // namespace jp
+}  // namespace ref

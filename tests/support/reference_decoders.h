@@ -9,7 +9,7 @@
 
 #include "PGraphic.h"
 
-namespace jp {
+namespace ref {
 
 // Top-down pixels, `channels` bytes each (1 gray, 3 RGB, 4 RGBA).
 struct TRaw {
@@ -46,19 +46,4 @@ int MaxDifference(const TRaw& a, const TRaw& b);
 // Loads through a reader's Read, as the registry would (inside BeginUpdate).
 void ReadInto(TFileFormatReader& reader, const std::vector<std::uint8_t>& data, TPixelGraphic& graphic);
 
-// Records warning boxes while alive and answers them with `answer`.
-class TWarningRecorder {
- public:
-  explicit TWarningRecorder(TWarningAnswer answer = TWarningAnswer::OK);
-  ~TWarningRecorder();
-  struct TBox {
-    std::string caption, text;
-    TWarningButtons buttons;
-  };
-  std::vector<TBox> boxes;
-
- private:
-  TWarningHandler fPrevious;
-};
-
-}  // namespace jp
+}  // namespace ref

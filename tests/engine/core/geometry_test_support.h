@@ -5,6 +5,7 @@
 #include <random>
 
 #include "PGraphic.h"
+#include "support/image_helpers.h"
 
 namespace gt {
 
@@ -17,14 +18,6 @@ inline void Fill(TPixelGraphic& img, int w, int h, TColorResolution res, const s
 inline void Noise(TPixelGraphic& img, int w, int h, unsigned seed) {
   std::mt19937 rng(seed);
   Fill(img, w, h, cr24Bit, [&](int, int) { return rng() & 0xFFFFFF; });
-}
-
-inline bool SamePixels(const TPixelGraphic& a, const TPixelGraphic& b) {
-  if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
-  for (int y = 0; y < a.Height(); ++y)
-    for (int x = 0; x < a.Width(); ++x)
-      if (a.Pixels(x, y) != b.Pixels(x, y)) return false;
-  return true;
 }
 
 // Writes a colour function into an image with the dithered write in the

@@ -130,7 +130,7 @@ TEST(Border, PalettedTargetAndItselfAsSource) {
   ref.SetSize(16, 16, cr1Bit);
   ref.SetPaletteIdent(pBlackWhite);
   gt::DitherFill(ref, [](int, int) { return RGBOf(128, 128, 128); });
-  EXPECT_TRUE(gt::SamePixels(img, ref));
+  EXPECT_TRUE(vt::SamePixels(img, ref));
 
   TPixelGraphic self;
   gt::Fill(self, 30, 30, cr24Bit, [](int, int) { return RGBOf(10, 20, 30); });

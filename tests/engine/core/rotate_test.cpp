@@ -97,7 +97,7 @@ TEST(Rotate, PalettedTargetsDitherAndPaletteSourcesWork) {
   for (int y = 0; y < 12; ++y) EXPECT_EQ(dst.Pixels(3, y), std::uint32_t(y * 20));
   // Itself as the source.
   dst.Rotate(true, dst, -90);
-  EXPECT_TRUE(gt::SamePixels(dst, src));
+  EXPECT_TRUE(vt::SamePixels(dst, src));
 }
 
 TEST(Rotate, NonFiniteAnglesChangeNothing) {
@@ -106,7 +106,7 @@ TEST(Rotate, NonFiniteAnglesChangeNothing) {
   dst.Assign(&src);
   dst.Rotate(true, src, std::numeric_limits<Extended>::quiet_NaN());
   dst.RotateDraw(2, 2, src, 0, 0, 5, 5, 2, 2, std::numeric_limits<Extended>::infinity());
-  EXPECT_TRUE(gt::SamePixels(dst, src));
+  EXPECT_TRUE(vt::SamePixels(dst, src));
 }
 
 // The true-colour path (row pointers, tiles) and the general path (colours
@@ -122,6 +122,6 @@ TEST(Rotate, FastAndGeneralPathsAgree) {
     TPixelGraphic a, b;
     a.Rotate(true, gray, angle);
     b.Rotate(true, rgb, angle);
-    EXPECT_TRUE(gt::SamePixels(a, b)) << double(angle);
+    EXPECT_TRUE(vt::SamePixels(a, b)) << double(angle);
   }
 }

@@ -140,9 +140,9 @@ TEST(StretchCopy, MatchesThePlainFormulasInEveryModeAndPlacement) {
       dst.StretchMode = ref.StretchMode = mode;
       dst.StretchCopy(c.dx, c.dy, c.dw, c.dh, src, c.sl, c.st, c.sw, c.sh);
       RefStretch(ref, c.dx, c.dy, c.dw, c.dh, src, c.sl, c.st, c.sw, c.sh);
-      EXPECT_TRUE(gt::SamePixels(dst, ref)) << "mode " << int(mode) << " case " << c.dw << "x" << c.dh << " from "
+      EXPECT_TRUE(vt::SamePixels(dst, ref)) << "mode " << int(mode) << " case " << c.dw << "x" << c.dh << " from "
                                             << c.sw << "x" << c.sh << " at " << c.sl << "," << c.st;
-      EXPECT_FALSE(gt::SamePixels(dst, before));
+      EXPECT_FALSE(vt::SamePixels(dst, before));
     }
 }
 
@@ -159,7 +159,7 @@ TEST(StretchCopy, PalettedSourceReadsThroughItsPalette) {
     a.StretchMode = b.StretchMode = mode;
     a.CopyFrom(src);
     b.CopyFrom(rgbSrc);
-    EXPECT_TRUE(gt::SamePixels(a, b)) << int(mode);
+    EXPECT_TRUE(vt::SamePixels(a, b)) << int(mode);
   }
 }
 
@@ -193,7 +193,7 @@ TEST(StretchCopy, EqualSizesCopyOneToOne) {
     dst.SetSize(9, 6, cr24Bit);
     dst.StretchMode = mode;
     dst.CopyFrom(src);
-    EXPECT_TRUE(gt::SamePixels(dst, src));
+    EXPECT_TRUE(vt::SamePixels(dst, src));
   }
 }
 
@@ -211,7 +211,7 @@ TEST(StretchCopy, DitheredIntoPalettedTargetsInSerpentineOrder) {
     dst.StretchMode = mode;
     dst.CopyFrom(src);
     gt::DitherFill(ref, [](int, int) { return RGBOf(90, 140, 200); });
-    EXPECT_TRUE(gt::SamePixels(dst, ref)) << int(mode);
+    EXPECT_TRUE(vt::SamePixels(dst, ref)) << int(mode);
   }
   // Without Dither every pixel gets the nearest entry.
   TPixelGraphic plain;
@@ -252,7 +252,7 @@ TEST(CopyRect, ConvertsBetweenResolutionsAndCopiesWithinOneImage) {
   back.SetSize(6, 3, cr8Bit);
   back.SetPaletteIdent(pGray256);
   back.CopyRect(0, 0, rgb, 0, 0, 6, 3);
-  EXPECT_TRUE(gt::SamePixels(back, src));  // exact colours dither without error
+  EXPECT_TRUE(vt::SamePixels(back, src));  // exact colours dither without error
 
   // Overlapping copy inside one image reads the picture as it was before.
   TPixelGraphic img;

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "effects/fast_bmp.h"
+#include "support/image_helpers.h"
 
 namespace et {
 
@@ -21,14 +22,6 @@ inline TFastBMP FlatBMP(int width, int height, TRGB colour) {
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) bmp.SetColor(x, y, colour);
   return bmp;
-}
-
-inline bool SamePixels(const TFastBMP& a, const TFastBMP& b) {
-  if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
-  for (int y = 0; y < a.Height(); ++y)
-    for (int x = 0; x < a.Width(); ++x)
-      if (a.Color(x, y) != b.Color(x, y)) return false;
-  return true;
 }
 
 }  // namespace et

@@ -44,9 +44,9 @@ TEST(PixelEffects, AmountZeroChangesNothing) {
   AddMonoNoise(bmp, 0);
   Mosaic(bmp, 0, 3);
   Mosaic(bmp, 3, -1);
-  EXPECT_TRUE(et::SamePixels(bmp, original));
+  EXPECT_TRUE(vt::SamePixels(bmp, original));
   SprayPaint(original, target, 0);
-  EXPECT_TRUE(et::SamePixels(target, original));
+  EXPECT_TRUE(vt::SamePixels(target, original));
 }
 
 TEST(PixelEffects, NoiseStaysInsideTheByteRange) {
@@ -82,8 +82,8 @@ TEST(PixelEffects, SeededRunsRepeat) {
   AddColorNoise(a, 60, r1);
   AddColorNoise(b, 60, r2);
   AddColorNoise(c, 60, r3);
-  EXPECT_TRUE(et::SamePixels(a, b));
-  EXPECT_FALSE(et::SamePixels(a, c));
+  EXPECT_TRUE(vt::SamePixels(a, b));
+  EXPECT_FALSE(vt::SamePixels(a, c));
 }
 
 TEST(PixelEffects, SprayPaintTakesPixelsFromNearby) {
@@ -129,12 +129,12 @@ TFastBMP ReferenceEmboss(const TFastBMP& in) {
 TEST(PixelEffects, Emboss) {
   TFastBMP grey = et::FlatBMP(7, 5, RGBOf(200, 200, 200));
   Emboss(grey);
-  EXPECT_TRUE(et::SamePixels(grey, et::FlatBMP(7, 5, RGBOf(127, 127, 127))));
+  EXPECT_TRUE(vt::SamePixels(grey, et::FlatBMP(7, 5, RGBOf(127, 127, 127))));
   for (auto [w, h] : {std::pair{1, 1}, {1, 6}, {6, 1}, {2, 2}, {3, 3}, {17, 9}}) {
     const TFastBMP original = et::RandomBMP(w, h, static_cast<std::uint32_t>(w * 31 + h));
     TFastBMP bmp = original;
     Emboss(bmp);
-    EXPECT_TRUE(et::SamePixels(bmp, ReferenceEmboss(original))) << w << "x" << h;
+    EXPECT_TRUE(vt::SamePixels(bmp, ReferenceEmboss(original))) << w << "x" << h;
   }
 }
 

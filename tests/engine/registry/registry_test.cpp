@@ -8,6 +8,7 @@
 #include "PGraphic.h"
 #include "format_errors.h"
 #include "support/test_support.h"
+#include "support/warning_recorder.h"
 
 namespace {
 
@@ -32,24 +33,6 @@ TFileFormatReader* ReaderWithExtension(const std::string& ext) {
     if (r->Extension == ext) return r.get();
   return nullptr;
 }
-
-// Replaces the warning handler for one test and records what it was asked.
-struct TRecordedWarnings {
-  struct TCall {
-    std::string caption, text;
-    TWarningButtons buttons;
-  };
-  std::vector<TCall> calls;
-  TWarningAnswer answer = TWarningAnswer::OK;
-  TWarningHandler previous;
-  TRecordedWarnings() {
-    previous = SetWarningHandler([this](const std::string& c, const std::string& t, TWarningButtons b) {
-      calls.push_back({c, t, b});
-      return answer;
-    });
-  }
-  ~TRecordedWarnings() { SetWarningHandler(previous); }
-};
 
 }  // namespace
 
@@ -319,7 +302,7 @@ TEST(SaveNegotiation, WarningActions) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "action " << int(c.action) << " answer " << int(c.answer));
-    TRecordedWarnings warnings;
+    vt::TWarningRecorder warnings;
     warnings.answer = c.answer;
     TPixelGraphic g;
     g.SetSize(4, 3, cr24Bit);
@@ -344,11 +327,11 @@ TEST(SaveNegotiation, WarningActions) {
       EXPECT_EQ(writer.writes, 0);
       EXPECT_EQ(out.Size(), 0);
     }
-    ASSERT_EQ(static_cast<int>(warnings.calls.size()), c.boxes);
+    ASSERT_EQ(static_cast<int>(warnings.boxes.size()), c.boxes);
     if (c.boxes) {
-      EXPECT_EQ(warnings.calls[0].caption, "Warning");
-      EXPECT_EQ(warnings.calls[0].text, text17);
-      EXPECT_EQ(warnings.calls[0].buttons, c.buttons);
+      EXPECT_EQ(warnings.boxes[0].caption, "Warning");
+      EXPECT_EQ(warnings.boxes[0].text, text17);
+      EXPECT_EQ(warnings.boxes[0].buttons, c.buttons);
     }
   }
 }
@@ -554,7 +537,7 @@ TEST(ReadWarnings, FollowTheImagesAction) {
       {pgwaRaise, TWarningAnswer::OK, "XYZ: bad crc", 0},
   };
   for (const auto& c : cases) {
-    TRecordedWarnings warnings;
+    vt::TWarningRecorder warnings;
     warnings.answer = c.answer;
     TPixelGraphic g;
     g.ReadWarningAction = c.action;
@@ -565,10 +548,10 @@ TEST(ReadWarnings, FollowTheImagesAction) {
       raised = e.what();
     }
     EXPECT_EQ(raised, c.raises ? c.raises : "") << int(c.action);
-    ASSERT_EQ(static_cast<int>(warnings.calls.size()), c.boxes) << int(c.action);
+    ASSERT_EQ(static_cast<int>(warnings.boxes.size()), c.boxes) << int(c.action);
     if (c.boxes) {
-      EXPECT_EQ(warnings.calls[0].caption, "XYZ Warning");
-      EXPECT_EQ(warnings.calls[0].text, "bad crc");
+      EXPECT_EQ(warnings.boxes[0].caption, "XYZ Warning");
+      EXPECT_EQ(warnings.boxes[0].text, "bad crc");
     }
   }
 }

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <fstream>
 
-#include "conformance.h"
+#include "support/conformance.h"
 #include "formats/bmp/bmp.h"
 
 namespace {

@@ -2,11 +2,11 @@
 // streams and the information texts.
 #include <gtest/gtest.h>
 
-#include "fixtures.h"
+#include "gif_builder.h"
 #include "formats/gif/gif_lzw_encoder.h"
 #include "formats/gif/pggif.h"
 
-using namespace f1;
+using namespace vt;
 
 namespace {
 

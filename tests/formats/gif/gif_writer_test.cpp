@@ -7,12 +7,12 @@
 #include <iterator>
 #include <random>
 
-#include "fixtures.h"
+#include "gif_builder.h"
 #include "formats/gif/gif_writer.h"
 #include "formats/gif/pggif.h"
 #include "support/test_support.h"
 
-using namespace f1;
+using namespace vt;
 namespace fs = std::filesystem;
 
 namespace {

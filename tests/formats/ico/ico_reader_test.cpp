@@ -2,10 +2,10 @@
 // entries and the information texts.
 #include <gtest/gtest.h>
 
-#include "fixtures.h"
+#include "ico_builder.h"
 #include "formats/ico/pgico.h"
 
-using namespace f1;
+using namespace vt;
 
 namespace {
 

@@ -7,7 +7,8 @@
 
 #include "PGraphic.h"
 #include "formats/jpeg/jpeg.h"
-#include "reference_decoders.h"
+#include "support/reference_decoders.h"
+#include "support/warning_recorder.h"
 #include "support/test_support.h"
 
 namespace {
@@ -95,18 +96,18 @@ TEST(JpegRead, PixelsEqualDjpeg) {
     TPixelGraphic g;
     g.FastLoad = c.fastLoad;
     TJPGFileFormatReader reader;
-    jp::ReadInto(reader, jp::ReadBytes(Suite(c.file)), g);
+    ref::ReadInto(reader, ref::ReadBytes(Suite(c.file)), g);
     EXPECT_EQ(g.ColorResolution(), c.resolution);
     if (c.resolution == cr8Bit) {
       EXPECT_EQ(g.PaletteIdent(), pGray256);
     }
-    const jp::TRaw expected = jp::DecodeWithDjpeg(Suite(c.file), c.djpegOptions);
+    const ref::TRaw expected = ref::DecodeWithDjpeg(Suite(c.file), c.djpegOptions);
     ASSERT_FALSE(expected.Empty());
-    EXPECT_EQ(jp::MaxDifference(jp::RgbOf(g), expected), 0);
+    EXPECT_EQ(ref::MaxDifference(ref::RgbOf(g), expected), 0);
   }
   // The fast inverse DCT really is another one.
-  EXPECT_GT(jp::MaxDifference(jp::DecodeWithDjpeg(Suite("libjpeg-turbo/testorig.jpg")),
-                              jp::DecodeWithDjpeg(Suite("libjpeg-turbo/testorig.jpg"), {"-dct", "fast"})),
+  EXPECT_GT(ref::MaxDifference(ref::DecodeWithDjpeg(Suite("libjpeg-turbo/testorig.jpg")),
+                              ref::DecodeWithDjpeg(Suite("libjpeg-turbo/testorig.jpg"), {"-dct", "fast"})),
             0);
 }
 
@@ -132,7 +133,7 @@ TEST_F(TJpegOptions, WriterMatchesCjpegAndReadsBack) {
     const std::string pnm = dir.File("in.pnm");
     {
       const std::string data = PnmOf(g);
-      jp::WriteBytes(pnm, {data.begin(), data.end()});
+      ref::WriteBytes(pnm, {data.begin(), data.end()});
     }
     std::vector<std::string> argv{"cjpeg", "-quality", std::to_string(c.quality), "-baseline", "-dct", "float"};
     if (c.progressive) argv.push_back("-progressive");
@@ -143,12 +144,12 @@ TEST_F(TJpegOptions, WriterMatchesCjpegAndReadsBack) {
 
     // djpeg and the reader decode the file alike; the header says what was written.
     const std::string file = dir.File("out.jpg");
-    jp::WriteBytes(file, ours);
+    ref::WriteBytes(file, ours);
     TPixelGraphic back;
     TJPGFileFormatReader reader;
-    jp::ReadInto(reader, ours, back);
+    ref::ReadInto(reader, ours, back);
     EXPECT_EQ(back.ColorResolution(), c.resolution);
-    EXPECT_EQ(jp::MaxDifference(jp::RgbOf(back), jp::DecodeWithDjpeg(file)), 0);
+    EXPECT_EQ(ref::MaxDifference(ref::RgbOf(back), ref::DecodeWithDjpeg(file)), 0);
     TMemoryStream stream(ours);
     TFileInfo info;
     reader.GetInfo(stream, 0, info);
@@ -168,13 +169,13 @@ TEST(JpegRead, AbortThroughProgressEndsWithoutError) {
   };
   g.OnProgressEnd = [&](TPixelGraphic*) { ++ends; };
   TJPGFileFormatReader reader;
-  ASSERT_NO_THROW(jp::ReadInto(reader, jp::ReadBytes(Suite("libjpeg-turbo/testorig.jpg")), g));
+  ASSERT_NO_THROW(ref::ReadInto(reader, ref::ReadBytes(Suite("libjpeg-turbo/testorig.jpg")), g));
   EXPECT_EQ(ends, 1);
   EXPECT_EQ(lastMax, 149);
   EXPECT_GE(lastStep, 40);
   EXPECT_LT(lastStep, 149);
-  const jp::TRaw full = jp::DecodeWithDjpeg(Suite("libjpeg-turbo/testorig.jpg"));
-  const jp::TRaw got = jp::RgbOf(g);
+  const ref::TRaw full = ref::DecodeWithDjpeg(Suite("libjpeg-turbo/testorig.jpg"));
+  const ref::TRaw got = ref::RgbOf(g);
   EXPECT_EQ(std::memcmp(got.pixels.data(), full.pixels.data(), 40u * 227 * 3), 0) << "rows read keep their pixels";
   const std::uint8_t* last = got.At(0, 148);
   EXPECT_EQ(std::count(last, last + 227 * 3, 0), 227 * 3) << "rows not read stay black";
@@ -182,9 +183,9 @@ TEST(JpegRead, AbortThroughProgressEndsWithoutError) {
 
 TEST(JpegRead, TruncatedFileFollowsWarningAction) {
   VT_REQUIRE_TEST_IMAGES();
-  auto data = jp::ReadBytes(Suite("libjpeg-turbo/testorig.jpg"));
+  auto data = ref::ReadBytes(Suite("libjpeg-turbo/testorig.jpg"));
   data.resize(data.size() * 6 / 10);
-  const jp::TRaw full = jp::DecodeWithDjpeg(Suite("libjpeg-turbo/testorig.jpg"));
+  const ref::TRaw full = ref::DecodeWithDjpeg(Suite("libjpeg-turbo/testorig.jpg"));
   struct TCase {
     TPGWarningAction action;
     TWarningAnswer answer;
@@ -200,11 +201,11 @@ TEST(JpegRead, TruncatedFileFollowsWarningAction) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.action) * 10 + static_cast<int>(c.answer));
-    jp::TWarningRecorder recorder(c.answer);
+    vt::TWarningRecorder recorder(c.answer);
     TPixelGraphic g;
     g.ReadWarningAction = c.action;
     TJPGFileFormatReader reader;
-    EXPECT_EQ(ErrorOf([&] { jp::ReadInto(reader, data, g); }), c.error);
+    EXPECT_EQ(ErrorOf([&] { ref::ReadInto(reader, data, g); }), c.error);
     ASSERT_EQ(recorder.boxes.size(), c.boxes);
     if (c.boxes) {
       EXPECT_EQ(recorder.boxes[0].caption, "JPG Warning");
@@ -213,7 +214,7 @@ TEST(JpegRead, TruncatedFileFollowsWarningAction) {
     if (c.error.empty()) {
       // The part of the file that is there decodes as in the whole file.
       ASSERT_EQ(g.Width(), 227);
-      EXPECT_EQ(std::memcmp(jp::RgbOf(g).pixels.data(), full.pixels.data(), 32u * 227 * 3), 0);
+      EXPECT_EQ(std::memcmp(ref::RgbOf(g).pixels.data(), full.pixels.data(), 32u * 227 * 3), 0);
     }
   }
 }
@@ -247,7 +248,7 @@ TEST_F(TJpegOptions, HugeFramesNeedDataThatCanFillThem) {
       JPEGLoadScaleDenominator = denominator;
       TPixelGraphic g;
       g.ReadWarningAction = pgwaIgnore;
-      EXPECT_EQ(ErrorOf([&] { jp::ReadInto(reader, file, g); }), "JPG: Premature end of JPEG file") << denominator;
+      EXPECT_EQ(ErrorOf([&] { ref::ReadInto(reader, file, g); }), "JPG: Premature end of JPEG file") << denominator;
       EXPECT_TRUE(g.Empty());
     }
     JPEGLoadScaleDenominator = 1;
@@ -255,7 +256,7 @@ TEST_F(TJpegOptions, HugeFramesNeedDataThatCanFillThem) {
     TPixelGraphic flat;
     flat.SetSize(2600, 2400, cr24Bit);  // 18.7 MB of pixels
     TPixelGraphic back;
-    jp::ReadInto(reader, WriteJpeg(flat), back);
+    ref::ReadInto(reader, WriteJpeg(flat), back);
     EXPECT_EQ(back.Width(), 2600);
   }
 }
@@ -290,7 +291,7 @@ TEST(JpegInfo, HeaderTexts) {
 TEST_F(TJpegOptions, Errors) {
   VT_REQUIRE_TEST_IMAGES();
   TJPGFileFormatReader reader;
-  const auto cmyk = jp::ReadBytes(Suite("pillow/pil_sample_cmyk.jpg"));
+  const auto cmyk = ref::ReadBytes(Suite("pillow/pil_sample_cmyk.jpg"));
   TPixelGraphic small;
   Paint(small, 8, 8, cr24Bit);
   auto huge = WriteJpeg(small);
@@ -319,17 +320,17 @@ TEST_F(TJpegOptions, Errors) {
        "JPG: Invalid value for Index"},
       {[&] {
          TPixelGraphic g;
-         jp::ReadInto(reader, cmyk, g);
+         ref::ReadInto(reader, cmyk, g);
        },
        "JPG: Not supported subformat"},
       {[&] {
          TPixelGraphic g;
-         jp::ReadInto(reader, huge, g);
+         ref::ReadInto(reader, huge, g);
        },
        "JPG: CreateDIBSection failed"},
       {[&] {
          TPixelGraphic g;
-         jp::ReadInto(reader, garbage, g);
+         ref::ReadInto(reader, garbage, g);
        },
        "JPG: Not a JPEG file: starts with 0x47 0x49"},
       {[&] {

@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "conformance.h"
+#include "support/conformance.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ conf::TFormatRules MetafileRules() {
   r.name = "WMF/EMF";
   r.selects = IsMetafile;
   // Renderings of vector pictures differ in fonts and edges; the pixels are
-  // compared with other renderers by tests/metafile/compare_references.py.
+  // compared with other renderers by tests/formats/metafile/compare_references.py.
   r.lossless = false;
   return r;
 }

@@ -8,7 +8,7 @@
 #include "formats/metafile/metafile_device.h"
 #include "formats/metafile/metafile_header.h"
 #include "formats/metafile/pgmeta.h"
-#include "metafile/metafile_fixtures.h"
+#include "formats/metafile/metafile_fixtures.h"
 
 namespace {
 

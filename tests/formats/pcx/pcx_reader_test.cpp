@@ -2,10 +2,10 @@
 // headers and the information texts.
 #include <gtest/gtest.h>
 
-#include "fixtures.h"
+#include "pcx_builder.h"
 #include "formats/pcx/pcx.h"
 
-using namespace f1;
+using namespace vt;
 
 namespace {
 

@@ -10,7 +10,8 @@
 
 #include "PGraphic.h"
 #include "formats/png/png.h"
-#include "reference_decoders.h"
+#include "support/reference_decoders.h"
+#include "support/warning_recorder.h"
 #include "support/test_support.h"
 
 namespace {
@@ -30,10 +31,10 @@ std::string ErrorOf(const std::function<void()>& action) {
 
 // PngSuite's expected RGBA; 16-bit images use their reduced copy, or keep the
 // high byte of 16-bit values.
-jp::TRaw JsonPixels(const std::string& name, int width, int height) {
+ref::TRaw JsonPixels(const std::string& name, int width, int height) {
   std::filesystem::path file = vt::TestImagesDir() / "pngsuite/json" / (name + "_to8.json");
   if (!std::filesystem::exists(file)) file = vt::TestImagesDir() / "pngsuite/json" / (name + ".json");
-  const auto bytes = jp::ReadBytes(file.string());
+  const auto bytes = ref::ReadBytes(file.string());
   std::vector<int> values;
   int value = -1;
   for (std::uint8_t ch : bytes) {
@@ -44,7 +45,7 @@ jp::TRaw JsonPixels(const std::string& name, int width, int height) {
       value = -1;
     }
   }
-  jp::TRaw raw{width, height, 4, {}};
+  ref::TRaw raw{width, height, 4, {}};
   const bool sixteenBit = !values.empty() && *std::max_element(values.begin(), values.end()) > 255;
   for (int v : values) raw.pixels.push_back(static_cast<std::uint8_t>(sixteenBit ? v >> 8 : v));
   return raw;
@@ -120,7 +121,7 @@ TEST(PngRead, ColourTypesAndDepthsMapToResolutions) {
     SCOPED_TRACE(c.name);
     TPixelGraphic g;
     TPNGFileFormatReader reader;
-    jp::ReadInto(reader, jp::ReadBytes(PngSuite(c.name)), g);
+    ref::ReadInto(reader, ref::ReadBytes(PngSuite(c.name)), g);
     EXPECT_EQ(g.ColorResolution(), c.resolution);
     if (c.ident != pUnknown) {
       EXPECT_EQ(g.PaletteIdent(), c.ident);
@@ -129,7 +130,7 @@ TEST(PngRead, ColourTypesAndDepthsMapToResolutions) {
     // Opaque files without a background: exactly the reference samples.
     const std::string name = c.name;
     if (name.find("a") == std::string::npos && name.find("16") == std::string::npos) {
-      EXPECT_EQ(jp::MaxDifference(jp::RgbOf(g), jp::ComposeOnto(JsonPixels(name, 32, 32), 0)), 0);
+      EXPECT_EQ(ref::MaxDifference(ref::RgbOf(g), ref::ComposeOnto(JsonPixels(name, 32, 32), 0)), 0);
     }
   }
 }
@@ -140,8 +141,8 @@ TEST(PngRead, TwoBitSamplesAreWidenedToNibbles) {
     SCOPED_TRACE(name);
     TPixelGraphic g;
     TPNGFileFormatReader reader;
-    jp::ReadInto(reader, jp::ReadBytes(PngSuite(name)), g);
-    const jp::TRaw expected = JsonPixels(name, 32, 32);
+    ref::ReadInto(reader, ref::ReadBytes(PngSuite(name)), g);
+    const ref::TRaw expected = JsonPixels(name, 32, 32);
     for (int y = 0; y < 32; ++y)
       for (int x = 0; x < 32; ++x) ASSERT_EQ(g.Pixels(x, y), expected.At(x, y)[0] / 85u) << x << "," << y;
   }
@@ -176,12 +177,12 @@ TEST_F(TPngOptions, TransparencyIsComposedOntoTheRightBackground) {
     TPixelGraphic g;
     g.SetBackGroundColor(imageBackground);
     TPNGFileFormatReader reader;
-    jp::ReadInto(reader, jp::ReadBytes(PngSuite(c.name)), g);
+    ref::ReadInto(reader, ref::ReadBytes(PngSuite(c.name)), g);
     if (g.ColorResolution() == cr24Bit) {
       EXPECT_EQ(g.BackGroundColor(), c.expectedBackground);
     }
-    const jp::TRaw reference = JsonPixels(c.name, 32, 32);
-    EXPECT_LE(jp::MaxDifference(jp::RgbOf(g), jp::ComposeOnto(reference, c.expectedBackground)), 1);
+    const ref::TRaw reference = JsonPixels(c.name, 32, 32);
+    EXPECT_LE(ref::MaxDifference(ref::RgbOf(g), ref::ComposeOnto(reference, c.expectedBackground)), 1);
   }
 }
 
@@ -200,7 +201,7 @@ TEST_F(TPngOptions, GammaIsCorrectedOnlyOutsideTheFivePercentWindow) {
 
     TPixelGraphic raw;
     TPNGFileFormatReader reader;
-    jp::ReadInto(reader, file, raw);
+    ref::ReadInto(reader, file, raw);
     EXPECT_NEAR(static_cast<double>(raw.Gamma), static_cast<double>(c.writtenGamma), 1e-3);
 
     TPixelGraphic loaded;
@@ -235,13 +236,13 @@ TEST(PngRead, InterlacedFileReportsEveryPass) {
     lastMax = max;
   };
   TPNGFileFormatReader reader;
-  jp::ReadInto(reader, jp::ReadBytes(PngSuite("basi2c08")), g);
+  ref::ReadInto(reader, ref::ReadBytes(PngSuite("basi2c08")), g);
   EXPECT_EQ(lastMax, 32 * 7);
   EXPECT_EQ(lastStep, 32 * 7 - 1);
   EXPECT_EQ(calls, 32 * 7);
   TPixelGraphic plain;
-  jp::ReadInto(reader, jp::ReadBytes(PngSuite("basn2c08")), plain);
-  EXPECT_EQ(jp::MaxDifference(jp::RgbOf(g), jp::RgbOf(plain)), 0);
+  ref::ReadInto(reader, ref::ReadBytes(PngSuite("basn2c08")), plain);
+  EXPECT_EQ(ref::MaxDifference(ref::RgbOf(g), ref::RgbOf(plain)), 0);
 }
 
 TEST(PngRead, AbortThroughProgressEndsWithoutError) {
@@ -251,7 +252,7 @@ TEST(PngRead, AbortThroughProgressEndsWithoutError) {
   TPixelGraphic g;
   g.OnProgress = [](TPixelGraphic*, int step, int, bool& abort) { abort = step >= 9; };
   TPNGFileFormatReader reader;
-  ASSERT_NO_THROW(jp::ReadInto(reader, file, g));
+  ASSERT_NO_THROW(ref::ReadInto(reader, file, g));
   EXPECT_EQ(std::memcmp(g.ScanLine(9), source.ScanLine(9), 120), 0);
   EXPECT_EQ(std::count(g.ScanLine(10), g.ScanLine(10) + 120, 0), 120);
 }
@@ -277,11 +278,11 @@ TEST(PngRead, TruncatedFileFollowsWarningAction) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.action));
-    jp::TWarningRecorder recorder(c.answer);
+    vt::TWarningRecorder recorder(c.answer);
     TPixelGraphic g;
     g.ReadWarningAction = c.action;
     TPNGFileFormatReader reader;
-    EXPECT_EQ(ErrorOf([&] { jp::ReadInto(reader, file, g); }), c.error);
+    EXPECT_EQ(ErrorOf([&] { ref::ReadInto(reader, file, g); }), c.error);
     ASSERT_EQ(recorder.boxes.size(), c.boxes);
     if (c.boxes) {
       EXPECT_EQ(recorder.boxes[0].caption, "PNG Warning");
@@ -308,11 +309,11 @@ TEST(PngRead, ColourProfileChunksRaiseNoWarning) {
   AddChunk(chunks, "iCCP", iccp);
   AddChunk(chunks, "sRGB", {0});
   const auto file = WithChunksAfterHeader(WritePng(source), chunks);
-  jp::TWarningRecorder recorder;
+  vt::TWarningRecorder recorder;
   TPixelGraphic g;
   g.ReadWarningAction = pgwaOKCancelBox;
   TPNGFileFormatReader reader;
-  jp::ReadInto(reader, file, g);
+  ref::ReadInto(reader, file, g);
   EXPECT_TRUE(recorder.boxes.empty()) << recorder.boxes[0].text;
   EXPECT_EQ(std::memcmp(g.ScanLine(7), source.ScanLine(7), 24), 0);
 }
@@ -320,7 +321,7 @@ TEST(PngRead, ColourProfileChunksRaiseNoWarning) {
 TEST(PngRead, Errors) {
   VT_REQUIRE_TEST_IMAGES();
   TPNGFileFormatReader reader;
-  const auto good = jp::ReadBytes(PngSuite("basn2c08"));
+  const auto good = ref::ReadBytes(PngSuite("basn2c08"));
   // IHDR of 100000 x 100000 RGB (30 GB of pixels) with a correct CRC.
   std::vector<std::uint8_t> huge(good.begin(), good.begin() + 8);
   AddChunk(huge, "IHDR", {0, 1, 0x86, 0xA0, 0, 1, 0x86, 0xA0, 8, 2, 0, 0, 0});
@@ -340,17 +341,17 @@ TEST(PngRead, Errors) {
        "PNG: Invalid value for Index"},
       {[&] {
          TPixelGraphic g;
-         jp::ReadInto(reader, huge, g);
+         ref::ReadInto(reader, huge, g);
        },
        "PNG: CreateDIBSection failed"},
       {[&] {
          TPixelGraphic g;
-         jp::ReadInto(reader, jp::ReadBytes(PngSuite("xhdn0g08")), g);
+         ref::ReadInto(reader, ref::ReadBytes(PngSuite("xhdn0g08")), g);
        },
        "PNG: IHDR: CRC error"},
       {[&] {
          TPixelGraphic g;
-         jp::ReadInto(reader, jp::ReadBytes(PngSuite("xcsn0g01")), g);
+         ref::ReadInto(reader, ref::ReadBytes(PngSuite("xcsn0g01")), g);
        },
        "PNG: IDAT: CRC error"},
   };
@@ -372,12 +373,12 @@ TEST(PngRead, HugeHeaderNeedsDataThatCanFillIt) {
   TPixelGraphic g;
   g.ReadWarningAction = pgwaIgnore;
   TPNGFileFormatReader reader;
-  EXPECT_EQ(ErrorOf([&] { jp::ReadInto(reader, huge, g); }), "PNG: Not enough image data");
+  EXPECT_EQ(ErrorOf([&] { ref::ReadInto(reader, huge, g); }), "PNG: Not enough image data");
   EXPECT_TRUE(g.Empty());
 
   TPixelGraphic flat, back;
   flat.SetSize(2600, 2400, cr24Bit);  // 18.7 MB of pixels
-  jp::ReadInto(reader, WritePng(flat), back);
+  ref::ReadInto(reader, WritePng(flat), back);
   EXPECT_EQ(back.Height(), 2400);
 }
 
@@ -393,7 +394,7 @@ TEST(PngWrite, PaletteIsPaddedToTheLargestIndexUsed) {
   g.SetPixel(1, 0, 200);
   TPixelGraphic back;
   TPNGFileFormatReader reader;
-  jp::ReadInto(reader, WritePng(g), back);
+  ref::ReadInto(reader, WritePng(g), back);
   EXPECT_EQ(back.PaletteCount(), 201);
   EXPECT_EQ(back.Pixels(1, 0), 200u);
   for (int x = 0; x < 3; ++x) EXPECT_EQ(back.Colors(x, 0), g.Colors(x, 0)) << x;
@@ -404,7 +405,7 @@ TEST(PngWrite, PaletteIsPaddedToTheLargestIndexUsed) {
   bare.SetSize(2, 1, cr4Bit);
   bare.SetPaletteIdent(pNone);
   bare.SetPixel(1, 0, 9);
-  jp::ReadInto(reader, WritePng(bare), back);
+  ref::ReadInto(reader, WritePng(bare), back);
   EXPECT_EQ(back.PaletteCount(), 10);
   EXPECT_EQ(back.Colors(1, 0), RGBOf(0, 0, 0));
 }
@@ -477,22 +478,22 @@ TEST_F(TPngOptions, AllEightResolutionsAreWrittenAndReadBackByPillow) {
     for (int y = 0; y < 11; ++y)
       for (int x = 0; x < 37; ++x) g.SetPixel(x, y, (static_cast<unsigned>(x * 131 + y * 71) * 2654435761u) % values);
     const std::string file = dir.File("out.png");
-    jp::WriteBytes(file, WritePng(g));
-    const std::string header = jp::PillowPngHeader(file);
+    ref::WriteBytes(file, WritePng(g));
+    const std::string header = ref::PillowPngHeader(file);
     EXPECT_EQ(header.substr(0, header.find(' ')), c.pillowMode);
     EXPECT_NE(header.find("0.55556"), std::string::npos) << header;
-    const jp::TRaw pillow = jp::DecodeWithPillow(file);
-    EXPECT_EQ(jp::MaxDifference(pillow, jp::RgbOf(g)), 0);
+    const ref::TRaw pillow = ref::DecodeWithPillow(file);
+    EXPECT_EQ(ref::MaxDifference(pillow, ref::RgbOf(g)), 0);
     TPixelGraphic back;
     TPNGFileFormatReader reader;
-    jp::ReadInto(reader, jp::ReadBytes(file), back);
+    ref::ReadInto(reader, ref::ReadBytes(file), back);
     EXPECT_EQ(back.ColorResolution(), c.resolution);
-    EXPECT_EQ(jp::MaxDifference(jp::RgbOf(back), jp::RgbOf(g)), 0);
+    EXPECT_EQ(ref::MaxDifference(ref::RgbOf(back), ref::RgbOf(g)), 0);
   }
   // Without PNGWriteGamma the file has no gamma at all.
   PNGWriteGamma = false;
   TPixelGraphic g;
   PaintNoise(g, 5, 5);
-  jp::WriteBytes(dir.File("nogamma.png"), WritePng(g));
-  EXPECT_EQ(jp::PillowPngHeader(dir.File("nogamma.png")), "RGB - -");
+  ref::WriteBytes(dir.File("nogamma.png"), WritePng(g));
+  EXPECT_EQ(ref::PillowPngHeader(dir.File("nogamma.png")), "RGB - -");
 }

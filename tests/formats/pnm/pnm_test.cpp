@@ -5,9 +5,9 @@
 #include <algorithm>
 
 #include "formats/pnm/pnm.h"
-#include "image_helpers.h"
+#include "support/image_helpers.h"
 
-using namespace f2;
+using namespace vt;
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "formats/tga/tga.h"
-#include "image_helpers.h"
+#include "support/image_helpers.h"
 #include "support/test_support.h"
 
-using namespace f2;
+using namespace vt;
 
 namespace {
 

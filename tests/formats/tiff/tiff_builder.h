@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "image_helpers.h"
+#include "support/image_helpers.h"
 
-namespace f2 {
+namespace vt {
 
 struct TiffTag {
   std::uint16_t tag, type;
@@ -164,4 +164,4 @@ inline Bytes LiteralPackBits(const Bytes& row) {
   return out;
 }
 
-}  // namespace f2
+}  // namespace vt

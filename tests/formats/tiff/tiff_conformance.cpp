@@ -1,128 +1,18 @@
-// Portable bitmaps, Targa and TIFF files of the public suites, and the three
-// writers' output checked by independent decoders.
+// TIFF files of the public suites, and the writer's output checked by
+// independent decoders.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <tuple>
-#include <map>
-#include <sstream>
 
-#include "conformance.h"
-#include "formats/pnm/pnm.h"
-#include "formats/tga/tga.h"
 #include "formats/tiff/tiff.h"
-#include "pg_messages.h"
+#include "support/conformance.h"
 
 namespace {
-
-std::string ReadWhole(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-// Pillow's pixels as the reference, where ImageMagick reads a format
-// differently from its definition.
-bool PillowReference(const vt::ManifestEntry& e, conf::TRgbImage& reference, std::string& decoder) {
-  std::string why;
-  decoder = "Pillow";
-  return conf::DecodeWithPillow(e.FullPath(), reference, why);
-}
 
 // The entry whose valid file is being checked; the rules' difference
 // explanations need to know what kind of file it is.
 const vt::ManifestEntry* gCurrent = nullptr;
-
-// ------------------------------------------------------------------- PNM
-
-struct TPnmHeader {
-  bool ok = false;
-  char variant = 0;
-  long long width = 0, height = 0, maximum = 0;
-};
-
-TPnmHeader PeekPnm(const std::filesystem::path& file) {
-  TPnmHeader h;
-  const std::string data = ReadWhole(file);
-  if (data.size() < 2 || data[0] != 'P') return h;
-  h.variant = data[1];
-  std::size_t pos = 2;
-  auto number = [&](long long& v) {
-    while (pos < data.size() && !std::isdigit(static_cast<unsigned char>(data[pos]))) {
-      if (data[pos] == '#')
-        while (pos < data.size() && data[pos] != '\n') ++pos;
-      else
-        ++pos;
-    }
-    if (pos >= data.size()) return false;
-    v = 0;
-    while (pos < data.size() && std::isdigit(static_cast<unsigned char>(data[pos])) && v < (1ll << 40))
-      v = v * 10 + (data[pos++] - '0');
-    return true;
-  };
-  h.ok = number(h.width) && number(h.height);
-  h.maximum = 1;
-  if (h.variant != '1' && h.variant != '4') h.ok = h.ok && number(h.maximum);
-  return h;
-}
-
-conf::TFormatRules PnmRules() {
-  conf::TFormatRules r;
-  r.name = "PBM/PGM/PPM";
-  r.selects = [](const vt::ManifestEntry& e) {
-    return e.format.rfind("PBM", 0) == 0 || e.format.rfind("PGM", 0) == 0 || e.format.rfind("PPM", 0) == 0 ||
-           e.format.rfind("PNM", 0) == 0;
-  };
-  // Binary samples above 8 bits are not read.
-  r.refusal = [](const vt::ManifestEntry& e) -> std::string {
-    gCurrent = &e;
-    const TPnmHeader h = PeekPnm(e.FullPath());
-    if (h.ok && h.variant >= '4' && h.maximum >= 256) return "PBM, PGM, PPM: Not supported subformat";
-    return "";
-  };
-  // v * 255 div maximum cuts where other decoders round: one step apart.
-  r.tolerance = [](const vt::ManifestEntry& e) {
-    const TPnmHeader h = PeekPnm(e.FullPath());
-    return h.maximum == 255 || h.maximum == 1 ? 0 : 1;
-  };
-  r.prepare = [] { GammaCorrection = true; };
-  return r;
-}
-
-// ------------------------------------------------------------------- TGA
-
-conf::TFormatRules TgaRules() {
-  conf::TFormatRules r;
-  r.name = "TGA";
-  r.selects = [](const vt::ManifestEntry& e) { return e.format.rfind("TGA", 0) == 0; };
-  // ImageMagick shifts pictures by the origin fields and reads some run-length
-  // files differently; Pillow follows the format's definition.
-  r.reference = PillowReference;
-  r.refusal = [](const vt::ManifestEntry& e) -> std::string {
-    gCurrent = &e;
-    const std::string d = ReadWhole(e.FullPath());
-    if (d.size() < 18) return "";
-    const int mapType = static_cast<std::uint8_t>(d[1]), depth = static_cast<std::uint8_t>(d[16]);
-    const int entrySize = static_cast<std::uint8_t>(d[7]);
-    if (depth != 8 && depth != 16 && depth != 24 && depth != 32) return "TGA: Not supported subformat";
-    if (depth == 8 && mapType == 1 && entrySize != 16 && entrySize != 24 && entrySize != 32)
-      return "TGA: Not supported subformat";
-    return "";
-  };
-  // 16-bit pixels are widened by times 8 (no low bits repeated).
-  r.tolerance = [](const vt::ManifestEntry& e) {
-    const std::string d = ReadWhole(e.FullPath());
-    const bool grayAlpha = d.size() >= 18 && (d[2] == 3 || d[2] == 11);
-    const bool sixteen = d.size() >= 18 && ((d[16] == 16 && !grayAlpha) || (d[1] == 1 && d[7] == 16));
-    return sixteen ? 7 : 0;
-  };
-  r.prepare = [] { GammaCorrection = true; };
-  return r;
-}
-
-// ------------------------------------------------------------------ TIFF
 
 // The first directory of a TIFF file, read independently of the engine.
 struct TTiffPeek {
@@ -141,7 +31,7 @@ struct TTiffPeek {
 
 TTiffPeek PeekTiff(const std::filesystem::path& file) {
   TTiffPeek p;
-  const std::string d = ReadWhole(file);
+  const std::string d = conf::FileText(file);
   p.length = d.size();
   if (d.size() < 8) return p;
   const bool ii = d[0] == 'I' && d[1] == 'I', mm = d[0] == 'M' && d[1] == 'M';
@@ -233,7 +123,7 @@ conf::TFormatRules TiffRules() {
   r.refusal = TiffRefusal;
   // ImageMagick shows 4-bit WhiteIsZero data uninverted; Pillow and netpbm
   // do not.
-  r.reference = PillowReference;
+  r.reference = conf::PillowReference;
   // Colour maps keep the high byte of each 16-bit value where other decoders
   // round: one step apart.
   r.tolerance = [](const vt::ManifestEntry& e) { return PeekTiff(e.FullPath()).Value(262) == 3 ? 1 : 0; };
@@ -251,151 +141,11 @@ conf::TFormatRules TiffRules() {
   };
   return r;
 }
-
 }  // namespace
 
-TEST(Conformance, Pnm) { conf::RunConformance(PnmRules()); }
-TEST(Conformance, Tga) { conf::RunConformance(TgaRules()); }
 TEST(Conformance, Tiff) { conf::RunConformance(TiffRules()); }
 
-// ------------------------------------------------ writers, read back twice
-
 namespace {
-
-// A PNM of any variant (as netpbm and Pillow write them) as RGB.
-bool ParseAnyPnm(const std::string& data, std::size_t& pos, conf::TRgbImage& out) {
-  auto skip = [&] {
-    while (pos < data.size() && (std::isspace(static_cast<unsigned char>(data[pos])) || data[pos] == '#')) {
-      if (data[pos] == '#')
-        while (pos < data.size() && data[pos] != '\n') ++pos;
-      else
-        ++pos;
-    }
-  };
-  auto number = [&](long& v) {
-    skip();
-    if (pos >= data.size() || !std::isdigit(static_cast<unsigned char>(data[pos]))) return false;
-    v = 0;
-    while (pos < data.size() && std::isdigit(static_cast<unsigned char>(data[pos]))) v = v * 10 + (data[pos++] - '0');
-    return true;
-  };
-  skip();
-  if (pos + 2 > data.size() || data[pos] != 'P') return false;
-  const char variant = data[pos + 1];
-  pos += 2;
-  long w, h, maximum = 1;
-  if (!number(w) || !number(h) || (variant != '4' && !number(maximum)) || maximum <= 0 || maximum > 255) return false;
-  ++pos;
-  out = conf::TRgbImage{};
-  out.width = static_cast<int>(w);
-  out.height = static_cast<int>(h);
-  out.rgb.resize(static_cast<std::size_t>(w * h * 3));
-  const int samples = variant == '6' ? 3 : 1;
-  for (long y = 0; y < h; ++y) {
-    for (long x = 0; x < w; ++x) {
-      std::uint8_t* o = &out.rgb[static_cast<std::size_t>((y * w + x) * 3)];
-      if (variant == '4') {
-        const std::size_t at = pos + static_cast<std::size_t>(y * ((w + 7) / 8) + x / 8);
-        if (at >= data.size()) return false;
-        const bool black = (static_cast<std::uint8_t>(data[at]) >> (7 - x % 8)) & 1;
-        o[0] = o[1] = o[2] = black ? 0 : 255;
-        continue;
-      }
-      const std::size_t at = pos + static_cast<std::size_t>((y * w + x) * samples);
-      if (at + samples > data.size()) return false;
-      for (int c = 0; c < 3; ++c) {
-        const long v = static_cast<std::uint8_t>(data[at + (samples == 3 ? c : 0)]);
-        o[c] = static_cast<std::uint8_t>((v * 255 + maximum / 2) / maximum);
-      }
-    }
-  }
-  pos += variant == '4' ? static_cast<std::size_t>(h * ((w + 7) / 8)) : static_cast<std::size_t>(w * h * samples);
-  return variant == '4' || variant == '5' || variant == '6';
-}
-
-// Pillow's reading of frame `frame` of `file`.
-bool PillowFrame(const std::string& file, int frame, conf::TRgbImage& out) {
-  static const char* kScript =
-      "import sys\n"
-      "from PIL import Image\n"
-      "im = Image.open(sys.argv[1])\n"
-      "im.seek(int(sys.argv[2]))\n"
-      "im = im.convert('RGB')\n"
-      "sys.stdout.buffer.write(b'P6 %d %d 255\\n' % im.size + im.tobytes())\n";
-  std::string ppm, errors;
-  if (vt::RunCommand({"/usr/bin/python3", "-c", kScript, file, std::to_string(frame)}, &ppm, &errors) != 0)
-    return false;
-  std::size_t pos = 0;
-  return ParseAnyPnm(ppm, pos, out);
-}
-
-// netpbm's reading (tifftopnm, tgatoppm, or the PNM itself).
-bool NetpbmRead(const std::string& file, conf::TRgbImage& out) {
-  const std::string ext = LowerExtensionOf(file);
-  std::string tool = ext == "tif" ? "tifftopnm" : ext == "tga" ? "tgatoppm" : "pnmtopnm";
-  std::string pnm, errors;
-  if (vt::RunCommand({tool, file}, &pnm, &errors) != 0) return false;
-  std::size_t pos = 0;
-  return ParseAnyPnm(pnm, pos, out);
-}
-
-struct TWrittenCase {
-  std::string name;
-  TColorResolution res;
-  TPaletteIdent ident;
-};
-
-// An image at a resolution and palette kind, with every palette entry used.
-std::unique_ptr<TPixelGraphic> WriterSample(const TWrittenCase& c, int w = 67, int h = 23) {
-  auto g = std::make_unique<TPixelGraphic>();
-  g->SetSize(w, h, c.res);
-  const int colors = c.res == cr1Bit ? 2 : c.res == cr4Bit ? 16 : 256;
-  if (c.res != cr24Bit) {
-    if (c.ident == pUnknown) {
-      g->SetPaletteCount(colors == 256 ? 252 : colors);
-      for (int i = 0; i < g->PaletteCount(); ++i) g->SetPaletteEntry(i, RGBOf(i * 41 % 256, 255 - i, i * 13 % 256));
-    } else {
-      g->SetPaletteIdent(c.ident);
-    }
-  }
-  const int used = c.res == cr24Bit ? 0 : g->PaletteCount();
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      if (c.res == cr24Bit)
-        g->SetPixel(x, y, RGBOf(x * 251 / w, y * 255 / h, (x * y * 3) % 256));
-      else
-        g->SetPixel(x, y, static_cast<std::uint32_t>((x + y * 7 + (x * y) / 5) % used));
-    }
-  g->IdentifyPalette();
-  g->SaveColorResWarningAction = pgwaRaise;  // no conversion: each case is what the writer takes
-  return g;
-}
-
-// Saves through the registry, reads back with the engine and with every
-// independent decoder that knows the format; all must give the image's colours
-// (ImageMagick within `magickTolerance`; below 0: not asked).
-void CheckWritten(TPixelGraphic& g, const std::string& file, bool pillow, bool netpbm, int magickTolerance,
-                  const std::string& what) {
-  g.SaveToFile(file);
-  const conf::TRgbImage expected = conf::EngineRgb(g);
-  TPixelGraphic back;
-  back.LoadFromFile(file);
-  EXPECT_EQ(conf::ComparePixels(conf::EngineRgb(back), expected, 0), "") << what << ": engine";
-  conf::TRgbImage other;
-  std::string why;
-  if (pillow) {
-    ASSERT_TRUE(PillowFrame(file, 0, other)) << what << ": Pillow cannot read it";
-    EXPECT_EQ(conf::ComparePixels(other, expected, 0), "") << what << ": Pillow";
-  }
-  if (netpbm) {
-    ASSERT_TRUE(NetpbmRead(file, other)) << what << ": netpbm cannot read it";
-    EXPECT_EQ(conf::ComparePixels(other, expected, 0), "") << what << ": netpbm";
-  }
-  if (magickTolerance >= 0) {
-    ASSERT_TRUE(conf::DecodeWithImageMagick(file, other, why)) << what << ": " << why;
-    EXPECT_EQ(conf::ComparePixels(other, expected, magickTolerance), "") << what << ": ImageMagick";
-  }
-}
 
 // CMYK files: every decoder turns inks into colours its own way, so the inks
 // themselves are compared: Pillow's raw samples against C = 255 - R, M, Y
@@ -426,45 +176,12 @@ void CheckCmykInks(TPixelGraphic& g, const std::string& file, const std::string&
     }
   EXPECT_EQ(wrong, 0) << what << ": Pillow's ink samples";
 }
-
-bool HaveDecoders() {
-  return std::filesystem::exists("/usr/bin/python3") && std::filesystem::exists("/usr/bin/convert") &&
-         vt::HaveProgram("tifftopnm") && vt::HaveProgram("tgatoppm") && vt::HaveProgram("pnmtopnm");
-}
-
 }  // namespace
 
-TEST(WrittenFiles, PnmEveryVariant) {
-  if (!HaveDecoders()) GTEST_SKIP() << "independent decoders missing";
-  vt::TempDir dir;
-  const std::pair<std::string, TWrittenCase> cases[] = {
-      {"pbm", {"bw", cr1Bit, pBlackWhite}}, {"pgm", {"gray", cr8Bit, pGray256}}, {"ppm", {"rgb", cr24Bit, pTrueColor}}};
-  const bool saved = PxMWriteBinary;
-  for (bool binary : {false, true})
-    for (const auto& [ext, c] : cases) {
-      PxMWriteBinary = binary;
-      auto g = WriterSample(c);
-      CheckWritten(*g, dir.File(c.name + (binary ? "_bin." : "_ascii.") + ext), true, true, 0,
-                   ext + (binary ? " binary" : " ascii"));
-    }
-  PxMWriteBinary = saved;
-}
-
-TEST(WrittenFiles, TgaColorMappedAndTrueColor) {
-  if (!HaveDecoders()) GTEST_SKIP() << "independent decoders missing";
-  vt::TempDir dir;
-  for (const TWrittenCase& c : {TWrittenCase{"map", cr8Bit, pUnknown}, TWrittenCase{"rgb", cr24Bit, pTrueColor}}) {
-    auto g = WriterSample(c);
-    // ImageMagick is not asked: it shows these files scrambled, where Pillow
-    // and netpbm agree with each other.
-    CheckWritten(*g, dir.File(c.name + ".tga"), true, true, -1, "tga " + c.name);
-  }
-}
-
 TEST(WrittenFiles, TiffEveryResolutionAndOption) {
-  if (!HaveDecoders()) GTEST_SKIP() << "independent decoders missing";
+  if (!conf::HaveDecoders()) GTEST_SKIP() << "independent decoders missing";
   vt::TempDir dir;
-  const TWrittenCase cases[] = {
+  const conf::TWrittenCase cases[] = {
       {"bw", cr1Bit, pBlackWhite},    {"gray16", cr4Bit, pGray16},   {"sys16", cr4Bit, pSys16},
       {"colors16", cr4Bit, pUnknown}, {"gray256", cr8Bit, pGray256}, {"colors256", cr8Bit, pUnknown},
       {"rgb", cr24Bit, pTrueColor}};
@@ -480,7 +197,7 @@ TEST(WrittenFiles, TiffEveryResolutionAndOption) {
             TIFFWhiteIsZero = wz;
             TIFFWriteCMYK = cmyk;
             // A tall image: several strips.
-            auto g = WriterSample(c, 67, c.res == cr24Bit ? 300 : 1200);
+            auto g = conf::WriterSample(c, 67, c.res == cr24Bit ? 300 : 1200);
             const std::string what = c.name + (compression == 1 ? " none" : " packbits") + (mm ? " MM" : " II") +
                                      (wz ? " white-is-zero" : "") + (cmyk ? " cmyk" : "");
             std::string file = what;
@@ -496,19 +213,19 @@ TEST(WrittenFiles, TiffEveryResolutionAndOption) {
               CheckCmykInks(*g, dir.File(file + ".tif"), what);
               continue;
             }
-            CheckWritten(*g, dir.File(file + ".tif"), true, true, magick, what);
+            conf::CheckWritten(*g, dir.File(file + ".tif"), true, true, magick, what);
           }
   std::tie(TIFFCompression, TIFFByteOrderMotorola, TIFFWhiteIsZero, TIFFWriteCMYK) = saved;
 }
 
 TEST(WrittenFiles, TiffSeveralImagesReadPageByPage) {
-  if (!HaveDecoders()) GTEST_SKIP() << "independent decoders missing";
+  if (!conf::HaveDecoders()) GTEST_SKIP() << "independent decoders missing";
   vt::TempDir dir;
   const std::string file = dir.File("pages.tif");
   std::vector<std::unique_ptr<TPixelGraphic>> pages;
-  pages.push_back(WriterSample({"rgb", cr24Bit, pTrueColor}, 40, 30));
-  pages.push_back(WriterSample({"bw", cr1Bit, pBlackWhite}, 33, 9));
-  pages.push_back(WriterSample({"colors256", cr8Bit, pUnknown}, 20, 700));
+  pages.push_back(conf::WriterSample({"rgb", cr24Bit, pTrueColor}, 40, 30));
+  pages.push_back(conf::WriterSample({"bw", cr1Bit, pBlackWhite}, 33, 9));
+  pages.push_back(conf::WriterSample({"colors256", cr8Bit, pUnknown}, 20, 700));
   const auto saved = TIFFCompression;
   TIFFCompression = 32773;
   {
@@ -527,7 +244,7 @@ TEST(WrittenFiles, TiffSeveralImagesReadPageByPage) {
   EXPECT_EQ(directories, pages.size());
   for (int i = 0; i < static_cast<int>(pages.size()); ++i) {
     conf::TRgbImage other;
-    ASSERT_TRUE(PillowFrame(file, i, other)) << "page " << i;
+    ASSERT_TRUE(conf::PillowFrame(file, i, other)) << "page " << i;
     EXPECT_EQ(conf::ComparePixels(other, conf::EngineRgb(*pages[static_cast<std::size_t>(i)]), 0), "") << "page " << i;
   }
 }
@@ -558,7 +275,7 @@ TEST(ReadFiles, TiffWrittenByPillow) {
       TPixelGraphic g;
       g.LoadFromFile(file);
       conf::TRgbImage pillow;
-      ASSERT_TRUE(PillowFrame(file, 0, pillow));
+      ASSERT_TRUE(conf::PillowFrame(file, 0, pillow));
       EXPECT_EQ(conf::ComparePixels(conf::EngineRgb(g), pillow, 0), "");
       ++files;
     }

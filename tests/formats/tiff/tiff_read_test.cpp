@@ -3,10 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "formats/tiff/tiff.h"
-#include "image_helpers.h"
+#include "support/image_helpers.h"
+#include "support/warning_recorder.h"
 #include "tiff_builder.h"
 
-using namespace f2;
+using namespace vt;
 
 namespace {
 
@@ -221,17 +222,15 @@ TEST(TiffRead, StripCountWarningFollowsTheReadWarningAction) {
   };
   TTIFFileFormatReader reader;
   for (const auto& c : cases) {
-    int boxes = 0;
-    WarningHandlerGuard handler([&](const std::string& caption, const std::string& t, TWarningButtons buttons) {
-      ++boxes;
-      EXPECT_EQ(caption, "TIFF-Warning");
-      EXPECT_EQ(t, text);
-      EXPECT_EQ(buttons, c.action == pgwaOKBox ? TWarningButtons::OK : TWarningButtons::OKCancel);
-      return c.answer;
-    });
+    TWarningRecorder recorder(c.answer);
     std::unique_ptr<TPixelGraphic> g;
     const std::string error = ErrorOf([&] { g = Read(reader, file, 0, c.action); });
-    EXPECT_EQ(boxes, c.boxes) << c.name;
+    EXPECT_EQ(static_cast<int>(recorder.boxes.size()), c.boxes) << c.name;
+    for (const auto& box : recorder.boxes) {
+      EXPECT_EQ(box.caption, "TIFF-Warning");
+      EXPECT_EQ(box.text, text);
+      EXPECT_EQ(box.buttons, c.action == pgwaOKBox ? TWarningButtons::OK : TWarningButtons::OKCancel);
+    }
     if (c.loads) {
       EXPECT_EQ(error, "") << c.name;
       ASSERT_TRUE(g) << c.name;
