@@ -7,6 +7,7 @@
 
 #include "data_floor.h"
 #include "format_errors.h"
+#include "format_options.h"
 #include "pg_stream.h"
 #include "pixel_graphic.h"
 
@@ -160,7 +161,7 @@ struct TChannel {
 // 16- and 32-bit pixels, row by row, into the 24-bit image.
 void ReadBitFieldPixels(TStream& stream, TPixelGraphic& g, const THeader& h, const std::uint32_t masks[3]) {
   if (g.Empty()) return;  // no rows: nothing to read, and no row buffer for a huge width
-  const bool expand = BMP16BitExpand && h.bitCount == 16;
+  const bool expand = ActiveFormatOptions().bmp16BitExpand && h.bitCount == 16;
   const TChannel red(masks[0], expand), green(masks[1], expand), blue(masks[2], expand);
   const int width = g.Width(), height = g.Height();
   const std::int64_t rowBytes = BytesPerLineFor(width, h.bitCount);

@@ -9,7 +9,7 @@
 #include "pg_stream.h"
 #include "pixel_graphic.h"
 
-int GIFWriteStatus = 0;
+thread_local constinit int GIFWriteStatus = 0;
 const char* const kGifWriterBanner = "Created with Vistamo";
 
 namespace {

@@ -27,11 +27,11 @@ struct TBitmap24 {
 // The picture of an image of any colour resolution as a 24-bit bitmap.
 TBitmap24 AssignToBitmap(const TPixelGraphic& graphic);
 
-// How far the last write came: 2 while the file structure is written (also
+// How far the last write on this thread came: 2 while the file structure is written (also
 // for pictures a GIF cannot describe: no pixels, or wider or taller than
 // 65535), 6 while the colour table is built, 4 when the picture has more than
 // 256 distinct colours, 0 after success.
-extern int GIFWriteStatus;
+extern thread_local constinit int GIFWriteStatus;
 
 constexpr int kGifStatusWriting = 2;
 constexpr int kGifStatusTooManyColors = 4;

@@ -4,6 +4,7 @@
 
 #include "data_floor.h"
 #include "format_errors.h"
+#include "format_options.h"
 #include "formats/jpeg/jpeg_lib.h"
 #include "pg_stream.h"
 #include "pixel_graphic.h"
@@ -66,7 +67,7 @@ static void ReadJpgBody(TStream& stream, TPixelGraphic& graphic, int index) {
   const int denominator = JPEGLoadScaleDenominator;
   info.scale_num = 1;
   info.scale_denom = denominator == 2 || denominator == 4 || denominator == 8 ? denominator : 1;
-  info.dct_method = graphic.FastLoad ? JDCT_IFAST : JPEGReadDCTMethod;
+  info.dct_method = graphic.FastLoad ? JDCT_IFAST : static_cast<J_DCT_METHOD>(ActiveFormatOptions().jpegReadDCTMethod);
   info.quantize_colors = FALSE;
   info.dither_mode = JDITHER_NONE;
   info.two_pass_quantize = FALSE;
@@ -171,9 +172,10 @@ static void WriteJpgBody(TStream& stream, TPixelGraphic& graphic) {
     throw EJpeg("JPG: " + EngineMessageFmt(20, "BitCount"));
   }
   jpeg.SetDefaults();
-  if (JPEGProgressive) jpeg.SimpleProgression();
-  jpeg.SetQuality(JPEGQuality, true);
-  info.dct_method = JPEGWriteDCTMethod;
+  const TFormatOptions options = ActiveFormatOptions();
+  if (options.jpegProgressive) jpeg.SimpleProgression();
+  jpeg.SetQuality(options.jpegQuality, true);
+  info.dct_method = static_cast<J_DCT_METHOD>(options.jpegWriteDCTMethod);
   jpeg.Start();
 
   graphic.ProgressStart();

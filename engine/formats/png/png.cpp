@@ -7,6 +7,7 @@
 #include "data_floor.h"
 #include "formats/png/png_lib.h"
 #include "format_errors.h"
+#include "format_options.h"
 #include "pg_stream.h"
 #include "pixel_graphic.h"
 
@@ -163,7 +164,7 @@ static void ReadPngBody(TStream& stream, TPixelGraphic& graphic, int index) {
   png_color_16 background{};
   if (png_get_valid(png, info, PNG_INFO_tRNS) || (h.colorType & PNG_COLOR_MASK_ALPHA)) {
     png_color_16p fileBackground = nullptr;
-    if (PNGUseFileBackground && png_get_bKGD(png, info, &fileBackground) && fileBackground) {
+    if (ActiveFormatOptions().pngUseFileBackground && png_get_bKGD(png, info, &fileBackground) && fileBackground) {
       useFileBackground = true;
       background = *fileBackground;
       if (h.bitDepth == 16) {
@@ -335,7 +336,7 @@ static void WritePngBody(TStream& stream, TPixelGraphic& graphic) {
       }
     }
   }
-  const double fileGamma = PNGWriteGamma && graphic.Gamma > 0 ? static_cast<double>(1.0L / graphic.Gamma) : 0.0;
+  const double fileGamma = ActiveFormatOptions().pngWriteGamma && graphic.Gamma > 0 ? static_cast<double>(1.0L / graphic.Gamma) : 0.0;
   lib.Call([&] {
     png_set_IHDR(png, info, width, height, bitDepth, colorType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);

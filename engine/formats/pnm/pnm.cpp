@@ -6,6 +6,7 @@
 
 #include "data_floor.h"
 #include "format_errors.h"
+#include "format_options.h"
 #include "pg_stream.h"
 #include "pixel_graphic.h"
 
@@ -355,7 +356,7 @@ void TPXMFileFormatWriter::Write(TStream& stream, TPixelGraphic& graphic) {
     const int height = graphic.Height();
     if (width < 1 || height < 1) WriterError(kPrefix + EngineMessage(35));
 
-    const bool binary = PxMWriteBinary;
+    const bool binary = ActiveFormatOptions().pxmWriteBinary;
     TOutBuffer out(stream);
     std::string header = "P" + std::to_string(kind + (binary ? 3 : 0)) + "\n" + std::to_string(width) + " " +
                          std::to_string(height) + "\n";

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "file_format.h"
+#include "format_options.h"
 
 // Reader options.
 extern bool TIFFCountImages;         // false: every file counts as one image
@@ -36,9 +38,26 @@ class TTIFFFileFormatReader : public TTIFFileFormatReader {
   std::string ClassName() const override { return "TTIFFFileFormatReader"; }
 };
 
-// Writes any number of images into one file: BeginFile, WriteImage for each,
-// EndFile. Between the calls the instance keeps the base of the file and
-// where the last directory's "next" field lies.
+// One TIFF file being written: the options it started with, the base of the
+// file and where the last directory's "next" field lies. The constructor
+// writes the header at the stream's position; each WriteImage adds an image.
+class TTIFFFileWriting {
+ public:
+  TTIFFFileWriting(TStream& stream, const TFormatOptions& options);
+  void WriteImage(TStream& stream, TPixelGraphic& graphic);
+
+ private:
+  TFormatOptions fOptions;
+  bool fMotorola;
+  std::int64_t fBase = 0;
+  std::int64_t fNextIFDField = 0;
+};
+
+// Write makes a whole file within the call, so the registry's one instance
+// serves any number of threads. BeginFile, WriteImage for each image, EndFile
+// write several images into one file; between the calls this instance holds
+// the file's state, so each such file needs an instance of its own (or one
+// file at a time).
 class TTIFFileFormatWriter : public TFileFormatWriter {
  public:
   TTIFFileFormatWriter();
@@ -49,9 +68,7 @@ class TTIFFileFormatWriter : public TFileFormatWriter {
   void EndFile(TStream& stream) override;
 
  private:
-  std::int64_t fBase = 0;
-  std::int64_t fNextIFDField = 0;
-  bool fMotorola = false;
+  std::unique_ptr<TTIFFFileWriting> fFile;
 };
 
 class TTIFFFileFormatWriter : public TTIFFileFormatWriter {

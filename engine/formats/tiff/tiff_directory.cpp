@@ -3,6 +3,7 @@
 #include "formats/tiff/tiff.h"
 #include "pg_messages.h"
 #include "pg_stream.h"
+#include "format_options.h"
 
 namespace tiff {
 
@@ -23,7 +24,8 @@ TDirectory::TDirectory(TStream& stream, int index) : fStream(stream) {
   const std::uint32_t firstIFD = U32(header + 4);
 
   std::uint32_t ifd = firstIFD;
-  fImageCount = TIFFCountImages ? CountImages(firstIFD, index, ifd) : 1;
+  const TFormatOptions options = ActiveFormatOptions();
+  fImageCount = options.tiffCountImages ? CountImages(firstIFD, index, options.tiffMaxImages, ifd) : 1;
   if (index < 0 || index >= fImageCount) ReaderError("TIFF: " + EngineMessageFmt(7, "Index"));
 
   std::uint8_t countBytes[2];
@@ -49,9 +51,9 @@ bool TDirectory::ReadAt(std::int64_t offset, void* out, std::int64_t count) cons
 }
 
 // Follows the chain. A directory or "next" field outside the stream, or more
-// directories than TIFFMaxImages (a loop, say), make the chain broken: it
+// directories than `maxImages` (TIFFMaxImages; a loop, say), make the chain broken: it
 // then counts as one image, the first.
-int TDirectory::CountImages(std::uint32_t firstIFD, int index, std::uint32_t& indexIFD) const {
+int TDirectory::CountImages(std::uint32_t firstIFD, int index, std::int32_t maxImages, std::uint32_t& indexIFD) const {
   indexIFD = firstIFD;
   int count = 0;
   std::int64_t ifd = firstIFD;
@@ -62,7 +64,7 @@ int TDirectory::CountImages(std::uint32_t firstIFD, int index, std::uint32_t& in
     if (nextField > fLength - 4 || !ReadAt(nextField, b, 4)) return 1;
     if (count == index) indexIFD = static_cast<std::uint32_t>(ifd);
     ++count;
-    if (count > TIFFMaxImages) {
+    if (count > maxImages) {
       indexIFD = firstIFD;
       return 1;
     }

@@ -81,7 +81,7 @@ class TDirectory {
   // Reads `count` bytes at offset `offset` from the base, or false when they
   // are not all inside the stream.
   bool ReadAt(std::int64_t offset, void* out, std::int64_t count) const;
-  int CountImages(std::uint32_t firstIFD, int index, std::uint32_t& indexIFD) const;
+  int CountImages(std::uint32_t firstIFD, int index, std::int32_t maxImages, std::uint32_t& indexIFD) const;
 
   TStream& fStream;
   std::int64_t fBase = 0;

@@ -6,6 +6,7 @@
 #include "formats/tiff/tiff.h"
 #include "formats/tiff/tiff_directory.h"
 #include "format_errors.h"
+#include "format_options.h"
 #include "pg_stream.h"
 #include "pixel_graphic.h"
 
@@ -80,6 +81,57 @@ struct TProgressScope {
   TPixelGraphic& graphic;
 };
 
+// One directory entry: its value in the entry itself, or values stored after
+// the directory (in the file's byte order) whose offset the entry holds.
+struct TTagEntry {
+  std::uint16_t tag = 0, type = 0;
+  std::uint32_t count = 0;
+  std::uint32_t value = 0;
+  std::vector<std::uint8_t> stored;
+  // Where the entry's value field and its stored values lie in the stream
+  // (set by LayOutDirectory).
+  std::int64_t valueField = 0, storedAt = 0;
+};
+
+TTagEntry InlineEntry(std::uint16_t tag, std::uint16_t type, std::uint32_t count, std::uint32_t value) {
+  TTagEntry e;
+  e.tag = tag;
+  e.type = type;
+  e.count = count;
+  e.value = value;
+  return e;
+}
+
+TTagEntry StoredEntry(std::uint16_t tag, std::uint16_t type, std::uint32_t count, std::vector<std::uint8_t> stored) {
+  TTagEntry e = InlineEntry(tag, type, count, 0);
+  e.stored = std::move(stored);
+  return e;
+}
+
+// Places a directory at `ifd`: the entry count, the entries in ascending tag
+// order (as readers expect), the next-directory field, then the stored values
+// of each entry in the same order. Returns the position of the
+// next-directory field; `end` becomes the first position after the values.
+std::int64_t LayOutDirectory(std::vector<TTagEntry>& entries, std::int64_t ifd, std::int64_t& end) {
+  std::stable_sort(entries.begin(), entries.end(), [](const TTagEntry& a, const TTagEntry& b) { return a.tag < b.tag; });
+  const std::int64_t nextField = ifd + 2 + 12 * static_cast<std::int64_t>(entries.size());
+  std::int64_t pos = nextField + 4;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    entries[i].valueField = ifd + 2 + 12 * static_cast<std::int64_t>(i) + 8;
+    if (entries[i].stored.empty()) continue;
+    entries[i].storedAt = pos;
+    pos += static_cast<std::int64_t>(entries[i].stored.size());
+  }
+  end = pos;
+  return nextField;
+}
+
+const TTagEntry& EntryOf(const std::vector<TTagEntry>& entries, std::uint16_t tag) {
+  for (const auto& e : entries)
+    if (e.tag == tag) return e;
+  WriterError("TIFF: Internal Error");
+}
+
 }  // namespace
 
 TTIFFileFormatWriter::TTIFFileFormatWriter() {
@@ -89,31 +141,46 @@ TTIFFileFormatWriter::TTIFFileFormatWriter() {
   CanWriteResolutions = kAllWriteResolutions & ~WrSet({wr2Colors});
 }
 
+// The file's state lives in the writing call (or in the instance between
+// BeginFile and EndFile), never in the registry's shared writer alone: two
+// threads may save through it at once.
 void TTIFFileFormatWriter::Write(TStream& stream, TPixelGraphic& graphic) {
-  BeginFile(stream);
-  WriteImage(stream, graphic);
-  EndFile(stream);
+  GuardFormatErrors<EPGTIFFileFormatWriter>("TIFF", [&] {
+    TTIFFFileWriting file(stream, ActiveFormatOptions());
+    file.WriteImage(stream, graphic);
+  });
 }
 
 void TTIFFileFormatWriter::BeginFile(TStream& stream) {
   GuardFormatErrors<EPGTIFFileFormatWriter>("TIFF", [&] {
-    fMotorola = TIFFByteOrderMotorola;
-    fBase = stream.Position();
-    TOrderedBytes h(fMotorola);
-    h.data = {static_cast<std::uint8_t>(fMotorola ? 'M' : 'I'), static_cast<std::uint8_t>(fMotorola ? 'M' : 'I')};
-    h.U16(42);
-    h.U32(0);
-    stream.WriteBuffer(h.data.data(), static_cast<std::int64_t>(h.data.size()));
-    fNextIFDField = fBase + 4;
+    fFile = std::make_unique<TTIFFFileWriting>(stream, ActiveFormatOptions());
   });
 }
 
-void TTIFFileFormatWriter::EndFile(TStream&) {}
+void TTIFFileFormatWriter::EndFile(TStream&) { fFile.reset(); }
 
 void TTIFFileFormatWriter::WriteImage(TStream& stream, TPixelGraphic& graphic) {
   GuardFormatErrors<EPGTIFFileFormatWriter>("TIFF", [&] {
+    if (!fFile) WriterError("TIFF: Internal Error");
+    fFile->WriteImage(stream, graphic);
+  });
+}
+
+TTIFFFileWriting::TTIFFFileWriting(TStream& stream, const TFormatOptions& options)
+    : fOptions(options), fMotorola(options.tiffByteOrderMotorola) {
+  fBase = stream.Position();
+  TOrderedBytes h(fMotorola);
+  h.data = {static_cast<std::uint8_t>(fMotorola ? 'M' : 'I'), static_cast<std::uint8_t>(fMotorola ? 'M' : 'I')};
+  h.U16(42);
+  h.U32(0);
+  stream.WriteBuffer(h.data.data(), static_cast<std::int64_t>(h.data.size()));
+  fNextIFDField = fBase + 4;
+}
+
+void TTIFFFileWriting::WriteImage(TStream& stream, TPixelGraphic& graphic) {
+  GuardFormatErrors<EPGTIFFileFormatWriter>("TIFF", [&] {
     using namespace tiff;
-    const std::int32_t compression = TIFFCompression;
+    const std::int32_t compression = fOptions.tiffCompression;
     if (compression != kTIFFCompressionNone && compression != kTIFFCompressionPackBits) WriterError("TIFF: Internal Error");
     const int width = graphic.Width();
     const int height = graphic.Height();
@@ -123,8 +190,8 @@ void TTIFFileFormatWriter::WriteImage(TStream& stream, TPixelGraphic& graphic) {
     const TColorResolution res = graphic.ColorResolution();
     const int bits = graphic.BitCount();
     const TPaletteIdent ident = graphic.PaletteIdent();
-    const bool cmyk = res == cr24Bit && TIFFWriteCMYK;
-    const bool whiteIsZero = TIFFWhiteIsZero;
+    const bool cmyk = res == cr24Bit && fOptions.tiffWriteCMYK;
+    const bool whiteIsZero = fOptions.tiffWhiteIsZero;
     const bool packBits = compression == kTIFFCompressionPackBits;
 
     const std::int64_t w = width;
@@ -159,68 +226,73 @@ void TTIFFileFormatWriter::WriteImage(TStream& stream, TPixelGraphic& graphic) {
     const bool withMap = photometric == 3;
     const std::int64_t mapValues = withMap ? 3 * (std::int64_t{1} << bits) : 0;
 
-    // Layout after the directory: next-IFD field, ColorMap, BitsPerSample list,
-    // the two resolutions, and for several strips the two strip lists.
+    // The directory: every entry, then the layout follows from the list.
+    auto bytes = [&](auto&& fill) {
+      TOrderedBytes b(fMotorola);
+      fill(b);
+      return std::move(b.data);
+    };
+    const std::uint32_t stripCount = static_cast<std::uint32_t>(strips);
+    std::vector<TTagEntry> entries;
+    entries.push_back(InlineEntry(kNewSubfileType, kTypeLong, 1, 0));
+    entries.push_back(InlineEntry(kImageWidth, kTypeLong, 1, static_cast<std::uint32_t>(width)));
+    entries.push_back(InlineEntry(kImageLength, kTypeLong, 1, static_cast<std::uint32_t>(height)));
+    if (samples > 1)
+      entries.push_back(StoredEntry(kBitsPerSample, kTypeShort, samples, bytes([&](TOrderedBytes& b) {
+                                      for (std::uint32_t i = 0; i < samples; ++i) b.U16(8);
+                                    })));
+    else
+      entries.push_back(InlineEntry(kBitsPerSample, kTypeShort, 1, static_cast<std::uint32_t>(bits)));
+    entries.push_back(InlineEntry(kCompression, kTypeShort, 1, static_cast<std::uint32_t>(compression)));
+    entries.push_back(InlineEntry(kPhotometric, kTypeShort, 1, photometric));
+    entries.push_back(InlineEntry(kSamplesPerPixel, kTypeShort, 1, samples));
+    entries.push_back(InlineEntry(kRowsPerStrip, kTypeLong, 1, static_cast<std::uint32_t>(rowsPerStrip)));
+    // Strip offsets and counts are filled in once the data is written: in
+    // the entries themselves for one strip, else in their stored lists.
+    for (std::uint16_t tag : {kStripOffsets, kStripByteCounts}) {
+      if (strips > 1)
+        entries.push_back(StoredEntry(tag, kTypeLong, stripCount, std::vector<std::uint8_t>(4 * stripCount, 0)));
+      else
+        entries.push_back(InlineEntry(tag, kTypeLong, 1, 0));
+    }
+    entries.push_back(StoredEntry(kXResolution, kTypeRational, 1, bytes([&](TOrderedBytes& b) {
+                                    b.U32(fOptions.tiffXResolutionNum);
+                                    b.U32(fOptions.tiffXResolutionDen);
+                                  })));
+    entries.push_back(StoredEntry(kYResolution, kTypeRational, 1, bytes([&](TOrderedBytes& b) {
+                                    b.U32(fOptions.tiffYResolutionNum);
+                                    b.U32(fOptions.tiffYResolutionDen);
+                                  })));
+    entries.push_back(InlineEntry(kResolutionUnit, kTypeShort, 1,
+                                  static_cast<std::uint32_t>(std::clamp(fOptions.tiffResolutionUnit, 0, 2) + 1)));
+    if (withMap)
+      entries.push_back(StoredEntry(kColorMap, kTypeShort, static_cast<std::uint32_t>(mapValues), bytes([&](TOrderedBytes& b) {
+                                      const int n = 1 << bits;
+                                      for (int channel = 0; channel < 3; ++channel)
+                                        for (int i = 0; i < n; ++i) {
+                                          std::uint32_t v = 0;
+                                          if (i < graphic.PaletteCount()) {
+                                            const TRGB c = graphic.Palette()[i];
+                                            v = (channel == 0 ? RedOf(c) : channel == 1 ? GreenOf(c) : BlueOf(c)) * 256;
+                                          }
+                                          b.U16(v);
+                                        }
+                                    })));
+
     const std::int64_t ifd = stream.Position();
-    const int entryCount = withMap ? 14 : 13;
-    const std::int64_t nextField = ifd + 2 + 12 * entryCount;
-    std::int64_t pos = nextField + 4;
-    const std::int64_t mapPos = pos;
-    pos += 2 * mapValues;
-    const std::int64_t bpsPos = pos;
-    if (samples > 1) pos += 2 * samples;
-    const std::int64_t xResPos = pos;
-    const std::int64_t yResPos = pos + 8;
-    pos += 16;
-    const std::int64_t offsetsPos = pos;
-    const std::int64_t countsPos = pos + 4 * strips;
-    if (strips > 1) pos += 8 * strips;
-    const std::int64_t dataStart = pos;
+    std::int64_t dataStart = 0;
+    const std::int64_t nextField = LayOutDirectory(entries, ifd, dataStart);
 
     WriteU32At(stream, fNextIFDField, Offset32(ifd - fBase), fMotorola);
     stream.SetPosition(ifd);
 
     auto rel = [&](std::int64_t p) { return Offset32(p - fBase); };
     TOrderedBytes d(fMotorola);
-    d.U16(static_cast<std::uint32_t>(entryCount));
-    d.Entry(kNewSubfileType, kTypeLong, 1, 0);
-    d.Entry(kImageWidth, kTypeLong, 1, static_cast<std::uint32_t>(width));
-    d.Entry(kImageLength, kTypeLong, 1, static_cast<std::uint32_t>(height));
-    d.Entry(kBitsPerSample, kTypeShort, samples, samples > 1 ? rel(bpsPos) : static_cast<std::uint32_t>(bits));
-    d.Entry(kCompression, kTypeShort, 1, static_cast<std::uint32_t>(compression));
-    d.Entry(kPhotometric, kTypeShort, 1, photometric);
-    // Strip offsets and counts are filled in once the data is written.
-    const std::int64_t offsetsEntryValue = ifd + 2 + 12 * 6 + 8;
-    d.Entry(kStripOffsets, kTypeLong, static_cast<std::uint32_t>(strips), strips > 1 ? rel(offsetsPos) : 0);
-    d.Entry(kSamplesPerPixel, kTypeShort, 1, samples);
-    d.Entry(kRowsPerStrip, kTypeLong, 1, static_cast<std::uint32_t>(rowsPerStrip));
-    const std::int64_t countsEntryValue = ifd + 2 + 12 * 9 + 8;
-    d.Entry(kStripByteCounts, kTypeLong, static_cast<std::uint32_t>(strips), strips > 1 ? rel(countsPos) : 0);
-    d.Entry(kXResolution, kTypeRational, 1, rel(xResPos));
-    d.Entry(kYResolution, kTypeRational, 1, rel(yResPos));
-    d.Entry(kResolutionUnit, kTypeShort, 1, static_cast<std::uint32_t>(std::clamp(TIFFResolutionUnit, 0, 2) + 1));
-    if (withMap) d.Entry(kColorMap, kTypeShort, static_cast<std::uint32_t>(mapValues), rel(mapPos));
+    d.U16(static_cast<std::uint32_t>(entries.size()));
+    for (const TTagEntry& e : entries) d.Entry(e.tag, e.type, e.count, e.stored.empty() ? e.value : rel(e.storedAt));
     fNextIFDField = nextField;
     d.U32(0);
-    if (withMap) {
-      const int n = 1 << bits;
-      for (int channel = 0; channel < 3; ++channel)
-        for (int i = 0; i < n; ++i) {
-          std::uint32_t v = 0;
-          if (i < graphic.PaletteCount()) {
-            const TRGB c = graphic.Palette()[i];
-            v = (channel == 0 ? RedOf(c) : channel == 1 ? GreenOf(c) : BlueOf(c)) * 256;
-          }
-          d.U16(v);
-        }
-    }
-    if (samples > 1)
-      for (std::uint32_t i = 0; i < samples; ++i) d.U16(8);
-    d.U32(TIFFXResolutionNum);
-    d.U32(TIFFXResolutionDen);
-    d.U32(TIFFYResolutionNum);
-    d.U32(TIFFYResolutionDen);
-    if (strips > 1) d.data.resize(d.data.size() + static_cast<std::size_t>(8 * strips), 0);
+    for (const TTagEntry& e : entries) d.data.insert(d.data.end(), e.stored.begin(), e.stored.end());
     stream.WriteBuffer(d.data.data(), static_cast<std::int64_t>(d.data.size()));
 
     // Pixel data, strip by strip, each strip at an even offset.
@@ -228,7 +300,7 @@ void TTIFFileFormatWriter::WriteImage(TStream& stream, TPixelGraphic& graphic) {
     std::vector<std::uint8_t> packed(static_cast<std::size_t>(bytesPerRow));
     std::vector<std::uint8_t> out;
     out.reserve(static_cast<std::size_t>(std::max<std::int64_t>(estimate * rowsPerStrip + 2, 1 << 16)));
-    pos = dataStart;
+    std::int64_t pos = dataStart;
     TProgressScope progress(graphic);
     for (int y = 0; y < height; ++y) {
       if (y % rowsPerStrip == 0) {
@@ -278,14 +350,16 @@ void TTIFFileFormatWriter::WriteImage(TStream& stream, TPixelGraphic& graphic) {
     }
 
     // Strip offsets and byte counts into their places.
+    const TTagEntry& offsets = EntryOf(entries, kStripOffsets);
+    const TTagEntry& counts = EntryOf(entries, kStripByteCounts);
     if (strips == 1) {
-      WriteU32At(stream, offsetsEntryValue, stripOffsets[0], fMotorola);
-      WriteU32At(stream, countsEntryValue, stripCounts[0], fMotorola);
+      WriteU32At(stream, offsets.valueField, stripOffsets[0], fMotorola);
+      WriteU32At(stream, counts.valueField, stripCounts[0], fMotorola);
     } else {
       TOrderedBytes lists(fMotorola);
       for (auto v : stripOffsets) lists.U32(v);
       for (auto v : stripCounts) lists.U32(v);
-      stream.SetPosition(offsetsPos);
+      stream.SetPosition(offsets.storedAt);
       stream.WriteBuffer(lists.data.data(), static_cast<std::int64_t>(lists.data.size()));
     }
     stream.SetPosition(pos);

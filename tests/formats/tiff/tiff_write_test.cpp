@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <thread>
 
 #include "formats/tiff/packbits.h"
 #include "formats/tiff/tiff.h"
 #include "formats/tiff/tiff_directory.h"
-#include "image_helpers.h"
+#include "format_options.h"
+#include "support/image_helpers.h"
+#include "support/test_support.h"
 
-using namespace f2;
+using namespace vt;
 
 namespace {
 
@@ -310,3 +313,74 @@ TEST(PackBits, RandomRowsUnpackToThemselves) {
 }
 
 }  // namespace
+
+// Two threads save different files through the registry's one TIFF writer at
+// once, each with options of its own; every file reads back as its image,
+// in its byte order and compression.
+TEST_F(TiffWrite, TwoThreadsSaveAtOnce) {
+  vt::TempDir dir;
+  struct TSaver {
+    std::unique_ptr<TPixelGraphic> image;
+    TFormatOptions options;
+    std::string prefix;
+    std::vector<std::string> errors;
+  };
+  TSaver savers[2] = {{Sample(cr24Bit, pTrueColor, 97, 300), CurrentFormatOptions(), "a", {}},
+                      {Sample(cr8Bit, pUnknown, 61, 700), CurrentFormatOptions(), "b", {}}};
+  savers[0].options.tiffByteOrderMotorola = true;
+  savers[0].options.tiffCompression = kTIFFCompressionPackBits;
+  savers[1].options.tiffByteOrderMotorola = false;
+  savers[1].options.tiffCompression = kTIFFCompressionNone;
+  constexpr int kFiles = 25;
+  auto run = [&](TSaver& s) {
+    const TFormatOptionsScope scope(s.options);
+    for (int i = 0; i < kFiles; ++i) {
+      try {
+        s.image->SaveToFile(dir.File(s.prefix + std::to_string(i) + ".tif"));
+      } catch (const std::exception& e) {
+        s.errors.push_back(e.what());
+      }
+    }
+  };
+  std::thread first(run, std::ref(savers[0])), second(run, std::ref(savers[1]));
+  first.join();
+  second.join();
+  for (const TSaver& s : savers) {
+    EXPECT_TRUE(s.errors.empty()) << s.prefix << ": " << s.errors.front();
+    for (int i = 0; i < kFiles; ++i) {
+      const std::string file = dir.File(s.prefix + std::to_string(i) + ".tif");
+      TPixelGraphic back;
+      ASSERT_NO_THROW(back.LoadFromFile(file)) << file;
+      EXPECT_TRUE(SameColors(*s.image, back)) << file;
+      TFileStream stream(file, TFileMode::OpenRead);
+      const tiff::TDirectory directory(stream, 0);
+      EXPECT_EQ(directory.Motorola(), s.options.tiffByteOrderMotorola) << file;
+      EXPECT_EQ(directory.GetTag(tiff::kCompression), static_cast<std::uint32_t>(s.options.tiffCompression)) << file;
+    }
+  }
+}
+
+// A file of several images keeps the options it began with: changing the
+// engine-wide ones between its images changes nothing in it.
+TEST_F(TiffWrite, SeveralImagesKeepTheOptionsTheFileBeganWith) {
+  TIFFCompression = kTIFFCompressionPackBits;
+  TIFFByteOrderMotorola = true;
+  TIFFResolutionUnit = 2;
+  TMemoryStream s;
+  writer.BeginFile(s);
+  auto first = Sample(cr24Bit, pTrueColor, 30, 20);
+  writer.WriteImage(s, *first);
+  TIFFCompression = kTIFFCompressionNone;
+  TIFFByteOrderMotorola = false;
+  TIFFResolutionUnit = 0;
+  auto second = Sample(cr8Bit, pGray256, 40, 10);
+  writer.WriteImage(s, *second);
+  writer.EndFile(s);
+  TIFFCountImages = true;
+  for (int i = 0; i < 2; ++i) {
+    Written w(s.Data(), i);
+    EXPECT_TRUE(w.dir.Motorola()) << i;
+    EXPECT_EQ(w.dir.GetTag(tiff::kCompression), static_cast<std::uint32_t>(kTIFFCompressionPackBits)) << i;
+    EXPECT_EQ(w.dir.GetTag(tiff::kResolutionUnit), 3u) << i;  // centimetre
+  }
+}
