@@ -44,6 +44,20 @@ std::string ErrorOf(Fn&& fn) {
   return "";
 }
 
+// The text of the exception of class E that `fn` raises ("" when it raises
+// none; another class is named as wrong).
+template <class E, class Fn>
+std::string ErrorOfClass(Fn&& fn) {
+  try {
+    fn();
+  } catch (const E& e) {
+    return e.what();
+  } catch (const std::exception& e) {
+    return std::string("wrong exception class: ") + e.what();
+  }
+  return "";
+}
+
 inline Bytes Write(TFileFormatWriter& writer, TPixelGraphic& g) {
   TMemoryStream stream;
   writer.Write(stream, g);

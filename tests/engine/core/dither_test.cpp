@@ -5,22 +5,9 @@
 
 #include "PGraphic.h"
 #include "engine/dither_state.h"
+#include "geometry_test_support.h"
 
 namespace {
-
-// Writes `colourAt` into every pixel of `img` the way the engine's operations
-// do: DitherNextRow per row, even rows left to right, odd rows right to left.
-void DitherFill(TPixelGraphic& img, const std::function<TRGB(int, int)>& colourAt) {
-  img.DitherBegin();
-  for (int y = 0; y < img.Height(); ++y) {
-    img.DitherNextRow();
-    for (int i = 0; i < img.Width(); ++i) {
-      const int x = (y & 1) ? img.Width() - 1 - i : i;
-      img.DitherPixel(x, y, colourAt(x, y));
-    }
-  }
-  img.DitherEnd();
-}
 
 double MeanGreen(const TPixelGraphic& img) {
   double sum = 0;
@@ -66,7 +53,7 @@ TEST(Dither, FlatHalfGrayToBlackAndWhiteIsCheckerLike) {
   TPixelGraphic img;
   img.SetSize(32, 32, cr1Bit);
   img.SetPaletteIdent(pBlackWhite);
-  DitherFill(img, [](int, int) { return RGBOf(128, 128, 128); });
+  gt::DitherFill(img, [](int, int) { return RGBOf(128, 128, 128); });
   int white = 0, equalNeighbours = 0;
   for (int y = 0; y < 32; ++y)
     for (int x = 0; x < 32; ++x) {
@@ -85,7 +72,7 @@ TEST(Dither, LimitZeroWithoutAutoIsPlainThresholding) {
     img.SetPaletteIdent(pBlackWhite);
     img.DitherErrorLimitAuto = false;
     img.DitherErrorLimit = 0;
-    DitherFill(img, [&](int, int) { return RGBOf(level, level, level); });
+    gt::DitherFill(img, [&](int, int) { return RGBOf(level, level, level); });
     for (int y = 0; y < 16; ++y)
       for (int x = 0; x < 16; ++x) ASSERT_EQ(img.Pixels(x, y), level >= 128 ? 1u : 0u);
   }
@@ -105,7 +92,7 @@ TEST(Dither, KeepsTheMeanOnGrayAndColourPalettes) {
     TPixelGraphic img;
     img.SetSize(40, 40, c.res);
     img.SetPaletteIdent(c.ident);
-    DitherFill(img, [&](int, int) { return c.colour; });
+    gt::DitherFill(img, [&](int, int) { return c.colour; });
     EXPECT_NEAR(MeanGreen(img), GreenOf(c.colour), 4.0) << int(c.ident);
     // Without dithering the nearest entry would be used everywhere.
     TPixelGraphic plain;
@@ -123,7 +110,7 @@ TEST(Dither, UnknownPaletteAndEdgesStayInRange) {
   img.SetPaletteEntry(0, RGBOf(255, 0, 0));
   img.SetPaletteEntry(1, RGBOf(0, 0, 255));
   img.SetPaletteEntry(2, RGBOf(255, 255, 255));
-  DitherFill(img, [](int x, int y) { return RGBOf(40 * x, 50 * y, 255 - 30 * x); });
+  gt::DitherFill(img, [](int x, int y) { return RGBOf(40 * x, 50 * y, 255 - 30 * x); });
   for (int y = 0; y < 5; ++y)
     for (int x = 0; x < 7; ++x) ASSERT_LT(img.Pixels(x, y), 3u);
 }

@@ -7,6 +7,7 @@
 
 #include "PGraphic.h"
 #include "formats/jpeg/jpeg.h"
+#include "support/image_helpers.h"
 #include "support/reference_decoders.h"
 #include "support/warning_recorder.h"
 #include "support/test_support.h"
@@ -15,16 +16,7 @@ namespace {
 
 std::string Suite(const std::string& relative) { return (vt::TestImagesDir() / relative).string(); }
 
-std::string ErrorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const EPGJPGFileFormatReaderWriter& e) {
-    return e.what();
-  } catch (const std::exception& e) {
-    return std::string("wrong exception class: ") + e.what();
-  }
-  return "";
-}
+std::string ErrorOf(const std::function<void()>& action) { return vt::ErrorOfClass<EPGJPGFileFormatReaderWriter>(action); }
 
 // A picture with detail in every channel, so quality and DCT differences show.
 void Paint(TPixelGraphic& g, int width, int height, TColorResolution resolution) {

@@ -10,6 +10,7 @@
 
 #include "PGraphic.h"
 #include "formats/png/png.h"
+#include "support/image_helpers.h"
 #include "support/reference_decoders.h"
 #include "support/warning_recorder.h"
 #include "support/test_support.h"
@@ -18,16 +19,7 @@ namespace {
 
 std::string PngSuite(const std::string& name) { return (vt::TestImagesDir() / "pngsuite/png" / (name + ".png")).string(); }
 
-std::string ErrorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const EPGPNGFileFormatReaderWriter& e) {
-    return e.what();
-  } catch (const std::exception& e) {
-    return std::string("wrong exception class: ") + e.what();
-  }
-  return "";
-}
+std::string ErrorOf(const std::function<void()>& action) { return vt::ErrorOfClass<EPGPNGFileFormatReaderWriter>(action); }
 
 // PngSuite's expected RGBA; 16-bit images use their reduced copy, or keep the
 // high byte of 16-bit values.
