@@ -265,19 +265,21 @@ void TTIFFFileWriting::WriteImage(TStream& stream, TPixelGraphic& graphic) {
                                   })));
     entries.push_back(InlineEntry(kResolutionUnit, kTypeShort, 1,
                                   static_cast<std::uint32_t>(std::clamp(fOptions.tiffResolutionUnit, 0, 2) + 1)));
-    if (withMap)
-      entries.push_back(StoredEntry(kColorMap, kTypeShort, static_cast<std::uint32_t>(mapValues), bytes([&](TOrderedBytes& b) {
-                                      const int n = 1 << bits;
-                                      for (int channel = 0; channel < 3; ++channel)
-                                        for (int i = 0; i < n; ++i) {
-                                          std::uint32_t v = 0;
-                                          if (i < graphic.PaletteCount()) {
-                                            const TRGB c = graphic.Palette()[i];
-                                            v = (channel == 0 ? RedOf(c) : channel == 1 ? GreenOf(c) : BlueOf(c)) * 256;
-                                          }
-                                          b.U16(v);
-                                        }
-                                    })));
+    if (withMap) {
+      // Each channel's 2^bits values, component x 256; entries beyond the
+      // palette are black.
+      TOrderedBytes map(fMotorola);
+      for (int channel = 0; channel < 3; ++channel)
+        for (int i = 0; i < (1 << bits); ++i) {
+          std::uint32_t v = 0;
+          if (i < graphic.PaletteCount()) {
+            const TRGB c = graphic.Palette()[i];
+            v = (channel == 0 ? RedOf(c) : channel == 1 ? GreenOf(c) : BlueOf(c)) * 256;
+          }
+          map.U16(v);
+        }
+      entries.push_back(StoredEntry(kColorMap, kTypeShort, static_cast<std::uint32_t>(mapValues), std::move(map.data)));
+    }
 
     const std::int64_t ifd = stream.Position();
     std::int64_t dataStart = 0;

@@ -41,7 +41,8 @@ TEST(Conformance, Tga) { conf::RunConformance(TgaRules()); }
 TEST(WrittenFiles, TgaColorMappedAndTrueColor) {
   if (!conf::HaveDecoders()) GTEST_SKIP() << "independent decoders missing";
   vt::TempDir dir;
-  for (const conf::TWrittenCase& c : {conf::TWrittenCase{"map", cr8Bit, pUnknown}, conf::TWrittenCase{"rgb", cr24Bit, pTrueColor}}) {
+  const conf::TWrittenCase cases[] = {{"map", cr8Bit, pUnknown}, {"rgb", cr24Bit, pTrueColor}};
+  for (const conf::TWrittenCase& c : cases) {
     auto g = conf::WriterSample(c);
     // ImageMagick is not asked: it shows these files scrambled, where Pillow
     // and netpbm agree with each other.
