@@ -17,7 +17,7 @@
 #include "view/dialogs/dlg_barrel.h"
 #include "view/dialogs/dlg_new_efx.h"
 #include "view/dialogs/dlg_red_eye.h"
-#include "tests/effects/effects_test_util.h"
+#include "tests/support/image_helpers.h"
 #include "view/pg_image.h"
 
 namespace {
@@ -26,7 +26,7 @@ using vt_gui::Flat;
 using vt_gui::Gradient;
 using vt_gui::TMessages;
 
-using et::SamePixels;
+using vt::SamePixels;
 
 bool SamePictures(const TPixelGraphic& a, const TPixelGraphic& b) {
   if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
