@@ -289,3 +289,21 @@ bool SetReadOnly(const QString& name, bool readOnly) {
 }
 
 bool DeleteFileNow(const QString& path) { return ::unlink(EncodeFileName(AbsoluteFileName(path)).constData()) == 0; }
+
+bool MakeFolder(const QString& path) { return ::mkdir(EncodeFileName(AbsoluteFileName(path)).constData(), 0777) == 0; }
+
+bool RemoveFolder(const QString& path) { return ::rmdir(EncodeFileName(AbsoluteFileName(path)).constData()) == 0; }
+
+QString VolumeRootOf(const QString& path) {
+  QByteArray top = EncodeFileName(AbsoluteFileName(path));
+  struct stat st {};
+  if (::stat(top.constData(), &st) != 0) return QStringLiteral("/");
+  while (top.size() > 1) {
+    const qsizetype slash = top.lastIndexOf('/');
+    const QByteArray parent = slash <= 0 ? QByteArray("/") : top.left(slash);
+    struct stat up {};
+    if (::stat(parent.constData(), &up) != 0 || up.st_dev != st.st_dev) break;
+    top = parent;
+  }
+  return DecodeFileName(top);
+}

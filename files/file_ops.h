@@ -97,6 +97,13 @@ bool SetReadOnly(const QString& name, bool readOnly);
 bool RecycleFile(const QString& path);
 // Removes the file for good. False on failure.
 bool DeleteFileNow(const QString& path);
+// Makes one new folder (its parent must exist). False on failure.
+bool MakeFolder(const QString& path);
+// Removes an empty folder. False on failure (a folder with files in it).
+bool RemoveFolder(const QString& path);
+
+// The top folder of the volume (mounted file system) holding `path`.
+QString VolumeRootOf(const QString& path);
 
 // An absolute form of `name` (the current folder in front of a relative one).
 QString AbsoluteFileName(const QString& name);

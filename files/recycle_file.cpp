@@ -57,20 +57,6 @@ bool HomeTrash(dev_t device, TTrash* out) {
   return WithSubfolders(trash, out);
 }
 
-// The top folder of the volume holding `path` (an absolute path).
-QByteArray TopOf(const QByteArray& path, dev_t device) {
-  QByteArray top = path.left(path.lastIndexOf('/'));
-  while (!top.isEmpty()) {
-    const qsizetype slash = top.lastIndexOf('/');
-    const QByteArray parent = slash <= 0 ? QByteArray("/") : top.left(slash);
-    struct stat st {};
-    if (::stat(parent.constData(), &st) != 0 || st.st_dev != device) return top;
-    if (parent == "/") return parent;
-    top = parent;
-  }
-  return "/";
-}
-
 bool VolumeTrash(const QByteArray& top, TTrash* out) {
   const QByteArray base = top == "/" ? QByteArray() : top;
   const QByteArray uid = QByteArray::number(::getuid());
@@ -108,7 +94,8 @@ bool RecycleFile(const QString& pathName) {
   struct stat st {};
   if (path.isEmpty() || ::lstat(path.constData(), &st) != 0) return false;
   TTrash trash;
-  if (!HomeTrash(st.st_dev, &trash) && !VolumeTrash(TopOf(path, st.st_dev), &trash)) return false;
+  if (!HomeTrash(st.st_dev, &trash) && !VolumeTrash(EncodeFileName(VolumeRootOf(FolderOf(absolute))), &trash))
+    return false;
 
   // The path as the trash records it: whole for the user's trash, from the
   // volume's top for a volume's trash.
