@@ -1,40 +1,32 @@
 // The options every command shares and the basic conversion options.
 #include <cstdio>
 
+#include "cli_geometry.h"
+#include "cli_image.h"
 #include "cli_options.h"
 #include "formats/tiff.h"
 
 namespace {
 
-// Resamples the image to width x height as a 24-bit image; the saving step
-// reduces colours again where the target format needs it.
-void Resize(TCliJob& job, TPixelGraphic& image, int width, int height) {
-  TPixelGraphic resized;
-  resized.StretchMode = job.stretchMode;
-  resized.SetSize(width, height, cr24Bit);
-  resized.CopyFrom(image);
-  const TPGWarningAction readAction = image.ReadWarningAction;
-  const TPGWarningAction saveAction = image.SaveColorResWarningAction;
-  image.Assign(&resized);
-  image.ReadWarningAction = readAction;
-  image.SaveColorResWarningAction = saveAction;
-}
-
 const TCliOptionRegistration kBaseOptions({
-    {"--index", "N", "image number within the file, 0 = first", kCmdInfo | kCmdConvert,
+    {"--index", "N", "image number within the file, 0 = first (0..1073741824)", kCmdInfo | kCmdConvert,
      [](TCliJob& job, const std::string& arg) {
        job.index = ParseCliInt("--index", arg, 0, 1 << 30);
        TIFFCountImages = true;  // naming image N of a TIFF file means its directory chain
      }},
-    {"--resize", "WxH", "resample to W x H pixels", kCmdConvert,
+    {"--resize", "SIZE",
+     "resample: WxH fits within the box keeping the aspect ratio, Wx or xH fixes one side (W alone: the width), "
+     "WxH! is exact, P% scales; a trailing > only shrinks, < only enlarges (sides 1..1048576 pixels)",
+     kCmdConvert,
      [](TCliJob& job, const std::string& arg) {
-       const auto x = arg.find('x');
-       if (x == std::string::npos) throw TCliUsageError("--resize: expected WxH, got \"" + arg + "\"");
-       const int w = ParseCliInt("--resize", arg.substr(0, x), 1, 1 << 20);
-       const int h = ParseCliInt("--resize", arg.substr(x + 1), 1, 1 << 20);
-       job.steps.push_back([w, h](TCliJob& j, TPixelGraphic& image) { Resize(j, image, w, h); });
+       const TCliGeometry g = ParseCliGeometry("--resize", arg);
+       job.steps.push_back([g](TCliJob& j, TPixelGraphic& image) {
+         int w, h;
+         CliTargetSize(g, image.Width(), image.Height(), w, h);
+         if (w != image.Width() || h != image.Height()) ResizeImage(j, image, w, h);
+       });
      }},
-    {"--stretch-mode", "fast|medium|precise", "resampling quality of --resize (default precise)", kCmdConvert,
+    {"--stretch-mode", "fast|medium|precise", "resampling quality of --resize and --thumbnail (default precise)", kCmdConvert,
      [](TCliJob& job, const std::string& arg) {
        job.stretchMode = static_cast<TStretchMode>(
            ParseCliChoice("--stretch-mode", arg, {"fast", "medium", "precise"}));
@@ -45,10 +37,12 @@ const TCliOptionRegistration kBaseOptions({
        job.image.SaveColorResWarningAction =
            ParseCliChoice("--colors", arg, {"ignore", "raise"}) == 0 ? pgwaIgnore : pgwaRaise;
      }},
-    {"--read-warnings", "ignore|raise", "recoverable damage in IN: go on (default) or fail", kCmdConvert,
+    {"--read-warnings", "warn|ignore|raise",
+     "recoverable damage in IN: say so on stderr and go on, exit status 3 (default); go on quietly; or fail",
+     kCmdConvert,
      [](TCliJob& job, const std::string& arg) {
-       job.image.ReadWarningAction =
-           ParseCliChoice("--read-warnings", arg, {"ignore", "raise"}) == 0 ? pgwaIgnore : pgwaRaise;
+       const TPGWarningAction actions[] = {pgwaOKBox, pgwaIgnore, pgwaRaise};
+       job.image.ReadWarningAction = actions[ParseCliChoice("--read-warnings", arg, {"warn", "ignore", "raise"})];
      }},
     {"--no-gamma-correction", "", "keep pixel values as stored, whatever gamma the file gives", kCmdConvert,
      [](TCliJob&, const std::string&) { GammaCorrection = false; }},

@@ -5,4 +5,5 @@
 #include "cli_options.h"
 
 int RunInfo(TCliJob& job);
-int RunConvert(TCliJob& job);
+// `args`: the command line after the command word, parsed again for each file.
+int RunConvert(TCliJob& job, const std::vector<std::string>& args);

@@ -3,9 +3,9 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <random>
 #include <stdexcept>
 
+#include "cli_image.h"
 #include "cli_options.h"
 #include "effects/effects.h"
 #include "filters/conv_filter.h"
@@ -99,21 +99,6 @@ void NoFlags(const TFilterArg& f) {
   if (!f.flags.empty()) Bad(f.name, "unknown option \"" + f.flags[0] + "\"");
 }
 
-// The effects' generator: --seed makes runs repeat; otherwise it starts anywhere.
-TEffectRandom& CliRandom() {
-  static TEffectRandom random((static_cast<std::uint64_t>(std::random_device{}()) << 32) ^ std::random_device{}());
-  return random;
-}
-
-// The image becomes `result`, keeping what the command line set for saving.
-void Replace(TPixelGraphic& image, TPixelGraphic& result) {
-  const TPGWarningAction readAction = image.ReadWarningAction;
-  const TPGWarningAction saveAction = image.SaveColorResWarningAction;
-  image.Assign(&result);
-  image.ReadWarningAction = readAction;
-  image.SaveColorResWarningAction = saveAction;
-}
-
 // Point filters change the image in place.
 template <class Filter>
 TCliStep InPlace(std::shared_ptr<Filter> filter) {
@@ -124,8 +109,9 @@ TCliStep InPlace(std::shared_ptr<Filter> filter) {
 TCliStep IntoNew(std::shared_ptr<TConvFilter> filter) {
   return [filter](TCliJob&, TPixelGraphic& image) {
     TPixelGraphic result;
+    result.OnProgress = image.OnProgress;
     result.ApplyFilter(*filter, image);
-    Replace(image, result);
+    ReplaceImage(image, result);
   };
 }
 
@@ -181,7 +167,7 @@ TCliStep GeometryStep(const TFilterArg& f) {
       TPixelGraphic result;
       result.SetSize(image.Width(), image.Height(), cr24Bit);
       result.Rotate(resize, image, angle);
-      Replace(image, result);
+      ReplaceImage(image, result);
     };
   }
   if (f.name == "mirror-h" || f.name == "mirror-v") {
@@ -209,7 +195,7 @@ TCliStep GeometryStep(const TFilterArg& f) {
     TPixelGraphic result;
     result.SetSize(image.Width(), image.Height(), cr24Bit);
     result.Border(ellipse, width, image, colour);
-    Replace(image, result);
+    ReplaceImage(image, result);
   };
 }
 
@@ -230,9 +216,9 @@ TCliStep EffectStep(const TFilterArg& f) {
   if (n == "spray" || n == "noise-mono" || n == "noise-color") {
     ExpectValues(f, 1, 1, "A");
     const int a = Whole(f, 0, 0, 100, "A");
-    if (n == "spray") return [a](TCliJob&, TPixelGraphic& image) { ApplySprayPaint(image, a, CliRandom()); };
-    if (n == "noise-mono") return [a](TCliJob&, TPixelGraphic& image) { ApplyMonoNoise(image, a, CliRandom()); };
-    return [a](TCliJob&, TPixelGraphic& image) { ApplyColorNoise(image, a, CliRandom()); };
+    if (n == "spray") return [a](TCliJob& j, TPixelGraphic& image) { ApplySprayPaint(image, a, j.random); };
+    if (n == "noise-mono") return [a](TCliJob& j, TPixelGraphic& image) { ApplyMonoNoise(image, a, j.random); };
+    return [a](TCliJob& j, TPixelGraphic& image) { ApplyColorNoise(image, a, j.random); };
   }
   if (n == "mosaic") {
     ExpectValues(f, 1, 1, "N");
@@ -263,7 +249,7 @@ TCliStep EffectStep(const TFilterArg& f) {
     return [c](TCliJob&, TPixelGraphic& image) {
       TPixelGraphic result;
       ApplyRadialAdjustment(image, result, c[0], c[1], c[2], c[3]);
-      Replace(image, result);
+      ReplaceImage(image, result);
     };
   }
   ExpectValues(f, 0, 0, "no values");
@@ -273,7 +259,7 @@ TCliStep EffectStep(const TFilterArg& f) {
   return [make](TCliJob&, TPixelGraphic& image) {
     TPixelGraphic result;
     make(image, result);
-    Replace(image, result);
+    ReplaceImage(image, result);
   };
 }
 
@@ -316,19 +302,32 @@ TCliStep FilterStep(const std::string& arg) {
   if (n == "fisheye" || n == "swirl" || n == "emboss" || n == "spray" || n == "noise-mono" || n == "noise-color" ||
       n == "mosaic" || n == "pencil" || n == "posterize" || n == "bevel" || n == "redeye" || n == "radial")
     return EffectStep(f);
-  throw TCliUsageError("--filter: unknown filter \"" + n + "\"");
+  throw TCliUsageError("--filter: unknown filter \"" + n +
+                       "\"; the filters are autosharpen, bcg, bevel, blur, border, cmy, contour, detail, emboss, "
+                       "fisheye, gray, hls, hsv, mirror-h, mirror-v, mosaic, negative, noise-color, noise-mono, "
+                       "pencil, posterize, radial, redeye, rgb, rotate, sharpen, smooth, spray, swirl, ycbcr");
 }
-
-// Continuation lines of the help text line up under its first line.
-#define kHelpIndent "                              "
 
 const TCliOptionRegistration kFilterOptions({
     {"--filter", "NAME[:PARAMS]",
-     "apply a filter or effect; repeatable, applied in order. NAME:\n" kHelpIndent "gray[:plain], negative, rgb:R,G,B, cmy:C,M,Y, ycbcr:Y,CB,CR (percent -100..100),\n" kHelpIndent "hls:H,L,S, hsv:H,S,V (H in degrees -180..180),\n" kHelpIndent "bcg:BRIGHTNESS,CONTRAST,GAMMA[,y] (contrast and gamma 0.2..5),\n" kHelpIndent "sharpen|detail|smooth:SIGMA,PERCENT, contour:SIGMA,PERCENT[,black]\n" kHelpIndent "  (these four take :shape=gauss|tent|rect and :square),\n" kHelpIndent "blur:RADIUS,PERCENT, autosharpen, rotate:ANGLE[,noresize], mirror-h, mirror-v,\n" kHelpIndent "border:WIDTH,RRGGBB[,ellipse], fisheye[:K], swirl[:N], emboss, spray:A,\n" kHelpIndent "noise-mono:A, noise-color:A, mosaic:N, pencil, posterize, bevel,\n" kHelpIndent "redeye:X,Y,W,H[,P], radial:A,B,C,D",
+     "apply a filter or effect; repeatable, applied in order. NAME:\n"
+     "gray[:plain], negative;\n"
+     "rgb:R,G,B, cmy:C,M,Y, ycbcr:Y,CB,CR (percent -100..100);\n"
+     "hls:H,L,S, hsv:H,S,V (H in degrees -180..180, the others -100..100);\n"
+     "bcg:BRIGHTNESS,CONTRAST,GAMMA[,y] (brightness -100..100, contrast and gamma 0.2..5);\n"
+     "sharpen|detail|smooth:SIGMA,PERCENT, contour:SIGMA,PERCENT[,black] (sigma 0.1..10, percent 1..1000; "
+     "these four take :shape=gauss|tent|rect and :square);\n"
+     "blur:RADIUS,PERCENT (radius 0..49, percent 1..1000), autosharpen;\n"
+     "rotate:ANGLE[,noresize] (degrees -3600..3600), mirror-h, mirror-v;\n"
+     "border:WIDTH,RRGGBB[,ellipse] (width 0..1048576);\n"
+     "fisheye[:K] (0.01..100, default 1), swirl[:N] (a whole number but 0, default 100);\n"
+     "spray:A, noise-mono:A, noise-color:A (0..100), mosaic:N (0..1048576);\n"
+     "emboss, pencil, posterize, bevel;\n"
+     "redeye:X,Y,W,H[,P] (a region inside the picture, P -50..80), radial:A,B,C,D (any numbers)",
      kCmdConvert, [](TCliJob& job, const std::string& arg) { job.steps.push_back(FilterStep(arg)); }},
-    {"--seed", "N", "start of the random numbers of spray and noise, so runs repeat", kCmdConvert,
-     [](TCliJob&, const std::string& arg) {
-       CliRandom().Seed(static_cast<std::uint64_t>(ParseCliInt("--seed", arg, 0, 2147483647)));
+    {"--seed", "N", "start of the random numbers of spray and noise, 0..2147483647, so runs repeat (every file starts with it)", kCmdConvert,
+     [](TCliJob& job, const std::string& arg) {
+       job.random.Seed(static_cast<std::uint64_t>(ParseCliInt("--seed", arg, 0, 2147483647)));
      }},
 });
 

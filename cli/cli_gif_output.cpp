@@ -1,10 +1,14 @@
 // GIF output of `convert`, made the way the converter window makes it: an
 // 8-bit copy with an optimised palette of 236 colours plus the 16 system
-// colours, dithered, handed to the GIF writer.
+// colours, dithered, handed to the GIF writer. A transparent colour is
+// matched in the picture before the reduction (see cli_gif_transparency.h).
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
-#include <iostream>
+#include <mutex>
+#include <stdexcept>
 
+#include "cli_gif_transparency.h"
 #include "cli_outputs.h"
 #include "formats/gif_writer.h"
 
@@ -29,7 +33,13 @@ TRGB ParseColour(const std::string& option, const std::string& text) {
   return RGBOf((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
 }
 
-int WriteGifOutput(TCliJob& job, const std::string& outFile) {
+std::string HexColour(TRGB c) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%02x%02x%02x", RedOf(c), GreenOf(c), BlueOf(c));
+  return text;
+}
+
+void WriteGifOutput(TCliJob& job, TStream& out) {
   TPixelGraphic& source = job.image;
   TPixelGraphic reduced;
   reduced.SetSize(source.Width(), source.Height(), cr8Bit);
@@ -37,19 +47,23 @@ int WriteGifOutput(TCliJob& job, const std::string& outFile) {
   reduced.Dither = true;
   reduced.SetRGBWeighting(true);
   reduced.CopyFrom(source);
-  const TBitmap24 bitmap = AssignToBitmap(reduced);
+  TBitmap24 bitmap = AssignToBitmap(reduced);
   const TGifOutputSettings& s = Settings();
-  std::string detail;
-  bool written = false;
-  try {
-    written = WriteBitmapAsGIF(outFile, bitmap, s.interlaced, s.transparentColor, s.transparent);
-  } catch (const EPixelGraphic& e) {
-    detail = e.what();
+  TRGB transparentColor = s.transparentColor;
+  if (s.transparent && !KeyTransparentColour(source, bitmap, s.transparentColor, transparentColor))
+    throw std::runtime_error("--transparent: the colour " + HexColour(s.transparentColor) +
+                             " does not occur in the picture");
+  std::vector<std::uint8_t> gif;
+  int status;
+  {
+    // The encoder reports through one program-wide status.
+    static std::mutex encoderMutex;
+    std::lock_guard<std::mutex> lock(encoderMutex);
+    const bool encoded = EncodeBitmapAsGIF(bitmap, s.interlaced, transparentColor, s.transparent, gif);
+    status = encoded ? 0 : GIFWriteStatus;
   }
-  if (written) return 0;
-  std::cerr << "Error exporting GIF  (code " << GIFWriteStatus << ")\n";
-  if (!detail.empty()) std::cerr << detail << "\n";
-  return 1;
+  if (status != 0) throw std::runtime_error("Error exporting GIF  (code " + std::to_string(status) + ")");
+  out.WriteBuffer(gif.data(), static_cast<std::int64_t>(gif.size()));
 }
 
 const TCliOutputRegistration kGifOutput("gif", WriteGifOutput);
@@ -57,7 +71,7 @@ const TCliOutputRegistration kGifOutput("gif", WriteGifOutput);
 const TCliOptionRegistration kGifOptions({
     {"--interlaced", "", "write an interlaced GIF", kCmdConvert,
      [](TCliJob&, const std::string&) { Settings().interlaced = true; }},
-    {"--transparent", "RRGGBB", "make this colour transparent in a GIF", kCmdConvert,
+    {"--transparent", "RRGGBB", "make the pixels of this colour transparent in a GIF", kCmdConvert,
      [](TCliJob&, const std::string& arg) {
        Settings().transparentColor = ParseColour("--transparent", arg);
        Settings().transparent = true;

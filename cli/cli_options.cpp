@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <map>
+#include <random>
 
 namespace {
 
@@ -14,9 +15,11 @@ std::map<std::string, TCliOption>& Table() {
 
 }  // namespace
 
-TCliJob::TCliJob() {
-  // A batch tool: no warning boxes unless asked to refuse.
-  image.ReadWarningAction = pgwaIgnore;
+TCliJob::TCliJob() : random((static_cast<std::uint64_t>(std::random_device{}()) << 32) ^ std::random_device{}()) {
+  // A batch tool: damage met while reading is said on standard error (the
+  // warning "box" of a command line) and the run goes on; colour changes on
+  // saving are quiet unless asked to refuse.
+  image.ReadWarningAction = pgwaOKBox;
   image.SaveColorResWarningAction = pgwaIgnore;
 }
 
@@ -48,11 +51,65 @@ int ParseCliChoice(const std::string& option, const std::string& text, const std
   throw TCliUsageError(option + ": expected " + list + ", got \"" + text + "\"");
 }
 
+namespace {
+
+const TCliOption* FindOption(const std::string& name, unsigned command) {
+  for (const auto& [key, option] : Table())
+    if ((option.name == name || (!option.shortName.empty() && option.shortName == name)) && (option.commands & command))
+      return &option;
+  return nullptr;
+}
+
+std::string CommandName(unsigned command) { return command == kCmdInfo ? "info" : "convert"; }
+
+// Help text: `head` in the first 30 columns, `text` wrapped into the rest of
+// 80; a line break in `text` starts a new line, leading blanks are dropped.
+constexpr std::size_t kHelpColumn = 30, kHelpWidth = 80;
+
+std::string HelpEntry(std::string head, const std::string& text) {
+  std::string out;
+  std::string line = head.size() < kHelpColumn ? head + std::string(kHelpColumn - head.size(), ' ') : head;
+  if (head.size() >= kHelpColumn) {
+    out += line + "\n";
+    line = std::string(kHelpColumn, ' ');
+  }
+  bool lineHasWords = false;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string paragraph = text.substr(start, end - start);
+    if (start > 0 && lineHasWords) {
+      out += line + "\n";
+      line = std::string(kHelpColumn, ' ');
+      lineHasWords = false;
+    }
+    std::size_t w = paragraph.find_first_not_of(' ');
+    while (w != std::string::npos) {
+      std::size_t we = paragraph.find(' ', w);
+      const std::string word = paragraph.substr(w, we == std::string::npos ? std::string::npos : we - w);
+      if (lineHasWords && line.size() + 1 + word.size() > kHelpWidth) {
+        out += line + "\n";
+        line = std::string(kHelpColumn, ' ');
+        lineHasWords = false;
+      }
+      line += (lineHasWords ? " " : "") + word;
+      lineHasWords = true;
+      w = we == std::string::npos ? we : paragraph.find_first_not_of(' ', we);
+    }
+    start = end + 1;
+  }
+  return out + line + "\n";
+}
+
+}  // namespace
+
 void ParseCliArguments(TCliJob& job, const std::vector<std::string>& args) {
   bool optionsEnded = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if (optionsEnded || a.size() < 2 || a.compare(0, 2, "--") != 0) {
+    // "-" alone is standard input or output.
+    if (optionsEnded || a.size() < 2 || a[0] != '-') {
       job.files.push_back(a);
       continue;
     }
@@ -62,49 +119,66 @@ void ParseCliArguments(TCliJob& job, const std::vector<std::string>& args) {
     }
     std::string name = a, value;
     bool hasValue = false;
-    if (const auto eq = a.find('='); eq != std::string::npos) {
+    if (a[1] != '-') {
+      // A short option, its argument attached or next.
+      name = a.substr(0, 2);
+      if (a.size() > 2) {
+        value = a.substr(2);
+        hasValue = true;
+      }
+    } else if (const auto eq = a.find('='); eq != std::string::npos) {
       name = a.substr(0, eq);
       value = a.substr(eq + 1);
       hasValue = true;
     }
-    const auto it = Table().find(name);
-    if (it == Table().end() || !(it->second.commands & job.command))
-      throw TCliUsageError("unknown option " + name);
-    const TCliOption& option = it->second;
-    if (option.argument.empty()) {
+    const TCliOption* option = FindOption(name, job.command);
+    if (!option) {
+      std::string list;
+      for (const TCliOption* o : CliOptions())
+        if (o->commands & job.command) list += (list.empty() ? "" : ", ") + o->name;
+      throw TCliUsageError("unknown option " + name + "; " + CommandName(job.command) + " takes " + list);
+    }
+    if (option->argument.empty()) {
       if (hasValue) throw TCliUsageError(name + " takes no argument");
     } else if (!hasValue) {
-      if (i + 1 >= args.size()) throw TCliUsageError(name + " needs an argument " + option.argument);
+      if (i + 1 >= args.size()) throw TCliUsageError(name + " needs an argument " + option->argument);
       value = args[++i];
     }
-    option.apply(job, value);
+    option->apply(job, value);
   }
 }
 
 std::string CliUsage() {
   std::string text =
       "Usage:\n"
-      "  vistamo-cli info FILE... [--index N]\n"
+      "  vistamo-cli info FILE... [--index N] [--format text|json]\n"
       "      Prints format, image count, size, bits per pixel, colours, subformat and\n"
-      "      extra information of each file.\n"
+      "      extra information of each file (with --format json one object a line).\n"
       "  vistamo-cli convert IN OUT [options]\n"
-      "      Loads image N of IN (its content decides the format, its extension is the\n"
-      "      fallback), applies the options in order and saves OUT in the format of\n"
-      "      OUT's extension.\n"
-      "  vistamo-cli --help\n"
+      "  vistamo-cli convert IN... -o DIR/ [--format EXT] [options]\n"
+      "  vistamo-cli convert IN... --output PATTERN [options]\n"
+      "      Loads image N of each IN (its content decides the format, its extension\n"
+      "      or an EXT: prefix is the fallback), applies the options in order and\n"
+      "      saves it in the format of --format, an EXT: prefix (png:out.dat) or the\n"
+      "      extension of OUT. \"-\" is standard input or output (cat a.jpg |\n"
+      "      vistamo-cli convert - ppm:- | pnmtopng > a.png); a named pipe is written\n"
+      "      into. PATTERN: %n name of IN without extension, %e extension of the\n"
+      "      format, %i running number, %d folder of IN, %% a percent sign.\n"
+      "  vistamo-cli --help | -h\n"
+      "  vistamo-cli --version\n"
       "\n"
       "Options:\n";
   for (const TCliOption* o : CliOptions()) {
-    std::string head = "  " + o->name + (o->argument.empty() ? "" : " " + o->argument);
     std::string where;
     if (o->commands & kCmdInfo) where = "info";
     if (o->commands & kCmdConvert) where += where.empty() ? "convert" : ", convert";
-    if (head.size() < 30) head.resize(30, ' ');
-    else head += "\n" + std::string(30, ' ');
-    text += head + o->help + " [" + where + "]\n";
+    const std::string names = (o->shortName.empty() ? "" : o->shortName + ", ") + o->name;
+    text += HelpEntry("  " + names + (o->argument.empty() ? "" : " " + o->argument), o->help + " [" + where + "]");
   }
   text +=
       "\n"
-      "Exit status: 0 success, 1 a file could not be read or written, 2 bad usage.\n";
+      "Exit status: 0 success, 1 a file could not be read or written (the others\n"
+      "are still converted), 2 bad usage, 3 converted, but an input was damaged\n"
+      "(see --read-warnings).\n";
   return text;
 }

@@ -20,14 +20,21 @@
 // what governs saving (job.image.SaveColorResWarningAction), or append a step
 // to job.steps; the steps run on the loaded image in command-line order before
 // it is saved. A bad argument raises TCliUsageError (exit status 2).
+//
+// `convert` parses the command line once more for every input file, before
+// any file is worked on, so each job has its own steps and image; `apply`
+// must give the same result each time.
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "PGraphic.h"
+#include "cli_geometry.h"
+#include "effects/effect_random.h"
 
 enum TCliCommand : unsigned { kCmdInfo = 1, kCmdConvert = 2 };
 
@@ -48,6 +55,23 @@ struct TCliJob {
   TStretchMode stretchMode = smPrecise;
   TPixelGraphic image;             // settings apply to the load, then holds the image
   std::vector<TCliStep> steps;
+  TEffectRandom random;            // of the effects; --seed makes it repeat
+
+  // How `convert` runs (see cli_output_names.h).
+  std::string output;              // -o/--output: a folder or a name pattern
+  std::string format;              // --format: output format (convert), text|json (info)
+  int jobs = 0;                    // -j: files at once; 0: one per core
+  bool quiet = false;              // no progress line
+  bool noClobber = false;          // never replace an existing file
+  std::optional<TCliGeometry> thumbnail;  // --thumbnail: load JPEG files scaled down
+
+  // The file the job works on, set before it is loaded.
+  std::string input;               // path; "-": standard input
+  std::string inputExt;            // the reader's fallback when the content says nothing
+  std::string outputPath;          // path; "-": standard output
+  std::string outputExt;           // format to write
+  int sourceWidth = 0;             // size of the picture in the file (0: unknown)
+  int sourceHeight = 0;
 };
 
 struct TCliOption {
@@ -56,6 +80,7 @@ struct TCliOption {
   std::string help;
   unsigned commands;     // TCliCommand bits
   std::function<void(TCliJob& job, const std::string& arg)> apply;
+  std::string shortName = {};  // "-o"; its argument may follow at once ("-j4")
 };
 
 class TCliOptionRegistration {

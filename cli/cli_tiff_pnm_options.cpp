@@ -1,8 +1,10 @@
-// Options of the portable bitmap and TIFF writers, and `convert --all-images`,
-// which copies every image of a multi-image file into one TIFF file.
+// Options of the portable bitmap and TIFF writers, `convert --all-images`,
+// which copies every image of a multi-image file into one TIFF file, and the
+// ".pnm" output, which picks PBM, PGM or PPM by the picture's colours.
 
-#include "atomic_file.h"
+#include "cli_io.h"
 #include "cli_outputs.h"
+#include "cli_report.h"
 #include "formats/pnm.h"
 #include "formats/tiff.h"
 
@@ -26,47 +28,71 @@ class TPageWriter : public TFileFormatWriter {
   TFileFormatWriter& fMulti;
 };
 
-int WriteAllImages(TCliJob& job, const std::string& in, const std::string& out) {
-  TFileFormatWriter* multi = FindWriter(LowerExtensionOf(out));
-  if (!multi || !multi->MultiImage) throw TCliUsageError("--all-images: OUT must be a TIFF file (.tif, .tiff)");
-  TFileInfo info;
-  std::string format;
-  if (!GetFileInfoByName(in, 0, info, format)) {
-    job.image.LoadFromFile(in);  // raises the reason
-    info.ImageCount = 1;
+// A failure while reading the pages is IN's.
+template <class Read>
+void ReadPages(const std::string& in, Read&& read) {
+  try {
+    read();
+  } catch (const EPixelGraphic& e) {
+    throw TCliFileError(CliDisplayName(in), CliFailureText(e));
   }
-  TPageWriter pages(*multi);
-  TAtomicFile file(out);
-  {
-    TFileStream stream(file.TempName(), TFileMode::Create);
-    multi->BeginFile(stream);
-    for (int i = 0; i < info.ImageCount; ++i) {
-      TPixelGraphic page;
-      page.ReadWarningAction = job.image.ReadWarningAction;
-      page.SaveColorResWarningAction = job.image.SaveColorResWarningAction;
-      page.LoadFromFileIndexed(in, i);
-      for (auto& step : job.steps) step(job, page);
-      SaveWithWriter(page, stream, pages);
-    }
-    multi->EndFile(stream);
-    stream.Flush();
-  }
-  file.Commit();
-  return 0;
 }
 
-int WriteTiffOutput(TCliJob& job, const std::string& out) {
-  if (gAllImages) return WriteAllImages(job, job.files[0], out);
-  job.image.SaveToFile(out);
-  return 0;
+void WriteAllImages(TCliJob& job, TStream& out) {
+  TFileFormatWriter* multi = FindWriter(job.outputExt);
+  TFileInfo info;
+  std::string format;
+  ReadPages(job.input, [&] {
+    const std::unique_ptr<TStream> in = OpenCliInput(job.input);
+    if (!GetFileInfo(*in, job.inputExt, 0, info, format)) info.ImageCount = 1;
+  });
+  TPageWriter pages(*multi);
+  const std::unique_lock<std::mutex> lock = CliStatefulWriterLock();
+  multi->BeginFile(out);
+  for (int i = 0; i < info.ImageCount; ++i) {
+    TPixelGraphic page;
+    page.ReadWarningAction = job.image.ReadWarningAction;
+    page.SaveColorResWarningAction = job.image.SaveColorResWarningAction;
+    ReadPages(job.input, [&] {
+      const std::unique_ptr<TStream> in = OpenCliInput(job.input);
+      page.LoadFromStreamExt(*in, job.inputExt, i);
+      for (auto& step : job.steps) step(job, page);
+    });
+    SaveWithWriter(page, out, pages);
+  }
+  multi->EndFile(out);
 }
+
+void WriteTiffOutput(TCliJob& job, TStream& out) {
+  if (gAllImages)
+    WriteAllImages(job, out);
+  else
+    SaveCliImage(job.image, out, job.outputExt);
+}
+
+// PBM for a picture of black and white only, PGM for grays, PPM otherwise.
+std::string PnmKind(const TPixelGraphic& image) {
+  bool blackWhite = true, gray = true;
+  for (int y = 0; y < image.Height() && gray; ++y)
+    for (int x = 0; x < image.Width() && gray; ++x) {
+      const TRGB c = image.Colors(x, y);
+      gray = RedOf(c) == GreenOf(c) && GreenOf(c) == BlueOf(c);
+      blackWhite = blackWhite && (c == 0 || c == 0xFFFFFF);
+    }
+  return blackWhite && gray ? "pbm" : gray ? "pgm" : "ppm";
+}
+
+void WritePnmOutput(TCliJob& job, TStream& out) { SaveCliImage(job.image, out, PnmKind(job.image)); }
 
 const TCliOutputRegistration kTifOutput("tif", WriteTiffOutput);
 const TCliOutputRegistration kTiffOutput("tiff", WriteTiffOutput);
+const TCliOutputRegistration kPnmOutput("pnm", WritePnmOutput);
 
 const TCliOptionRegistration kTiffPnmOptions({
-    {"--pxm-binary", "", "write PBM, PGM and PPM files in the binary variant (P4, P5, P6)", kCmdConvert,
-     [](TCliJob&, const std::string&) { PxMWriteBinary = true; }},
+    {"--pxm-binary", "", "write PBM, PGM and PPM files in the binary variant (P4, P5, P6; the default)",
+     kCmdConvert, [](TCliJob&, const std::string&) { PxMWriteBinary = true; }},
+    {"--pxm-ascii", "", "write PBM, PGM and PPM files in the text variant (P1, P2, P3)", kCmdConvert,
+     [](TCliJob&, const std::string&) { PxMWriteBinary = false; }},
     {"--tiff-compression", "none|packbits", "compression of written TIFF files (default none)", kCmdConvert,
      [](TCliJob&, const std::string& arg) {
        TIFFCompression = ParseCliChoice("--tiff-compression", arg, {"none", "packbits"}) == 0
@@ -85,8 +111,8 @@ const TCliOptionRegistration kTiffPnmOptions({
        TIFFCountImages = true;
        // Only the TIFF writer takes several images.
        job.steps.push_back([](TCliJob& j, TPixelGraphic&) {
-         const std::string ext = j.files.size() == 2 ? LowerExtensionOf(j.files[1]) : "";
-         if (ext != "tif" && ext != "tiff") throw TCliUsageError("--all-images: OUT must be a TIFF file (.tif, .tiff)");
+         if (j.outputExt != "tif" && j.outputExt != "tiff")
+           throw TCliUsageError("--all-images: OUT must be a TIFF file (.tif, .tiff)");
        });
      }},
 });

@@ -1,24 +1,72 @@
-// vistamo-cli info: the registry's information query for each file.
+// vistamo-cli info: the registry's information query for each file, as
+// "Key: value" blocks or, with --format json, one JSON object a line.
 #include <cstdio>
 #include <iostream>
 
 #include "cli_commands.h"
+#include "cli_io.h"
+#include "cli_output_names.h"
+#include "cli_report.h"
 #include "formats/tiff.h"
 
 namespace {
 
+bool IsReaderExtension(const std::string& ext) {
+  for (const auto& reader : FileFormatReaders())
+    if (reader->Extension == ext) return true;
+  return false;
+}
+
 // The reason the information query failed, as the engine words it.
-std::string InfoFailure(const std::string& fileName, int index) {
+std::string InfoFailure(TStream& stream, const std::string& ext, int index) {
   try {
-    TFileStream stream(fileName, TFileMode::OpenRead);
-    TFileFormatReader* reader = FindReader(stream, LowerExtensionOf(fileName));
+    stream.SetPosition(0);
+    TFileFormatReader* reader = FindReader(stream, ext);
     if (!reader) return EngineMessage(6);
     TFileInfo info;
     reader->GetInfo(stream, index, info);
   } catch (const std::exception& e) {
-    return e.what();
+    return CliFailureText(e);
   }
   return EngineMessage(6);
+}
+
+std::string JsonString(const std::string& text) {
+  std::string out = "\"";
+  for (const unsigned char c : text) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c < 0x20) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+      out += escaped;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out + "\"";
+}
+
+void PrintText(const std::string& name, const std::string& format, const TFileInfo& info, bool first) {
+  if (!first) std::cout << "\n";
+  std::cout << "File: " << name << "\n"
+            << "Format: " << format << "\n"
+            << "Images: " << info.ImageCount << "\n"
+            << "Width: " << info.Width << "\n"
+            << "Height: " << info.Height << "\n"
+            << "BitsPerPixel: " << info.BitsPerPixel << "\n"
+            << "Colors: " << info.ColorsText << "\n"
+            << "Subformat: " << info.SubformatText << "\n"
+            << "Extra: " << info.ExtraText << "\n";
+}
+
+void PrintJson(const std::string& name, const std::string& format, const TFileInfo& info) {
+  std::cout << "{\"file\": " << JsonString(name) << ", \"format\": " << JsonString(format)
+            << ", \"images\": " << info.ImageCount << ", \"width\": " << info.Width << ", \"height\": " << info.Height
+            << ", \"bitsPerPixel\": " << info.BitsPerPixel << ", \"colors\": " << JsonString(info.ColorsText)
+            << ", \"subformat\": " << JsonString(info.SubformatText) << ", \"extra\": " << JsonString(info.ExtraText)
+            << "}\n";
 }
 
 }  // namespace
@@ -26,27 +74,32 @@ std::string InfoFailure(const std::string& fileName, int index) {
 int RunInfo(TCliJob& job) {
   if (job.files.empty()) throw TCliUsageError("info needs at least one FILE");
   TIFFCountImages = true;  // report how many images a TIFF file holds
+  const bool json = job.format == "json";
   int status = 0;
   bool first = true;
-  for (const std::string& name : job.files) {
+  for (const std::string& arg : job.files) {
+    const TCliName file = SplitCliName(arg, IsReaderExtension);
+    const std::string ext = file.prefix.empty() ? LowerExtensionOf(file.path) : file.prefix;
+    const std::string name = CliDisplayName(file.path);
     TFileInfo info;
     std::string format;
-    if (!GetFileInfoByName(name, job.index, info, format)) {
-      std::cerr << name << ": " << InfoFailure(name, job.index) << "\n";
+    try {
+      const std::unique_ptr<TStream> stream = OpenCliInput(file.path);
+      if (!GetFileInfo(*stream, ext, job.index, info, format)) {
+        ReportCliLine(name, InfoFailure(*stream, ext, job.index));
+        status = 1;
+        continue;
+      }
+    } catch (const std::exception& e) {
+      ReportCliLine(name, CliFailureText(e));
       status = 1;
       continue;
     }
-    if (!first) std::cout << "\n";
+    if (json)
+      PrintJson(file.path, format, info);
+    else
+      PrintText(file.path, format, info, first);
     first = false;
-    std::cout << "File: " << name << "\n"
-              << "Format: " << format << "\n"
-              << "Images: " << info.ImageCount << "\n"
-              << "Width: " << info.Width << "\n"
-              << "Height: " << info.Height << "\n"
-              << "BitsPerPixel: " << info.BitsPerPixel << "\n"
-              << "Colors: " << info.ColorsText << "\n"
-              << "Subformat: " << info.SubformatText << "\n"
-              << "Extra: " << info.ExtraText << "\n";
   }
   return status;
 }

@@ -1,11 +1,13 @@
 // vistamo-cli: the image engine from a shell.
-#include <algorithm>
+#include <csignal>
 #include <exception>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "cli_commands.h"
+#include "cli_report.h"
+#include "formats/pnm.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
@@ -14,11 +16,26 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string& command = args[0];
-  const bool help = std::find(args.begin(), args.end(), "--help") != args.end();
-  if (help || command == "-h" || command == "help") {
+  bool help = command == "help", version = false;
+  for (const std::string& a : args) {
+    if (a == "--") break;
+    help = help || a == "--help" || a == "-h";
+    version = version || a == "--version";
+  }
+  if (help) {
     std::cout << CliUsage();
     return 0;
   }
+  if (version) {
+    std::cout << "vistamo-cli " VISTAMO_VERSION "\n";
+    return 0;
+  }
+  // A file-size limit makes writes fail (reported, temporary file removed)
+  // instead of killing the program.
+  std::signal(SIGXFSZ, SIG_IGN);
+  // Binary PBM, PGM and PPM, as the format's own tools write them.
+  PxMWriteBinary = true;
+  InstallCliWarningReporter();
   try {
     TCliJob job;
     if (command == "info")
@@ -26,14 +43,18 @@ int main(int argc, char** argv) {
     else if (command == "convert")
       job.command = kCmdConvert;
     else
-      throw TCliUsageError("unknown command \"" + command + "\"");
-    ParseCliArguments(job, {args.begin() + 1, args.end()});
-    return job.command == kCmdInfo ? RunInfo(job) : RunConvert(job);
+      throw TCliUsageError("unknown command \"" + command + "\"; the commands are info and convert");
+    const std::vector<std::string> rest(args.begin() + 1, args.end());
+    ParseCliArguments(job, rest);
+    return job.command == kCmdInfo ? RunInfo(job) : RunConvert(job, rest);
   } catch (const TCliUsageError& e) {
     std::cerr << "vistamo-cli: " << e.what() << "\n(vistamo-cli --help shows the usage)\n";
     return 2;
+  } catch (const TCliFileError& e) {
+    ReportCliLine(e.File(), e.what());
+    return 1;
   } catch (const std::exception& e) {
-    std::cerr << e.what() << "\n";
+    ReportCliLine("", CliFailureText(e));
     return 1;
   }
 }

@@ -4,6 +4,7 @@
 #include "file_format.h"
 #include "formats/bmp.h"
 #include "formats/jpeg.h"
+#include "formats/metafile/pgmeta.h"
 #include "formats/pcx.h"
 #include "formats/pggif.h"
 #include "formats/pgico.h"
@@ -37,6 +38,8 @@ void RegisterFileFormats(std::vector<std::unique_ptr<TFileFormatReader>>& reader
   // Plug-in readers, appended after the built-in ones.
   Add<tGifFileFormatReader>(readers);
   Add<tIcoFileFormatReader>(readers);
+  Add<tWMFFileFormatReader>(readers);
+  Add<tEMFFileFormatReader>(readers);
 
   // ---- writers
   Add<TBMPFileFormatWriter>(writers);

@@ -1,5 +1,9 @@
 #include "pg_stream.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -93,11 +97,46 @@ std::int64_t TStream::CopyFrom(TStream& source, std::int64_t count) {
 
 // ---------------------------------------------------------------- file stream
 
+namespace {
+
+const char* NotRegularReason(mode_t mode) { return S_ISDIR(mode) ? "Is a directory" : "Not a regular file"; }
+
+}  // namespace
+
+bool IsRegularFilePath(const std::string& fileName) {
+  struct stat st;
+  return !fileName.empty() && stat(fileName.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+void CheckRegularFile(const std::string& fileName) {
+  struct stat st;
+  if (stat(fileName.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+    throw EFileOpenError(fileName, NotRegularReason(st.st_mode));
+}
+
 TFileStream::TFileStream(const std::string& fileName, TFileMode mode) : fFileName(fileName) {
+  // A path that is not a regular file is refused before it is opened for
+  // writing (opening a FIFO waits for a reader); for reading, O_NONBLOCK lets
+  // the open of a FIFO return at once, and the type is checked on the handle.
+  if (mode != TFileMode::OpenRead) CheckRegularFile(fileName);
+  const int access = mode == TFileMode::OpenRead ? O_RDONLY : mode == TFileMode::Create ? O_WRONLY | O_CREAT | O_TRUNC : O_RDWR;
+  const int fd = open(fileName.c_str(), access | O_CLOEXEC | O_NONBLOCK, 0666);
+  if (fd < 0) throw EFileOpenError(fileName, std::strerror(errno));
+  struct stat st;
+  const bool statted = fstat(fd, &st) == 0;
+  if (!statted || !S_ISREG(st.st_mode)) {
+    const std::string reason = statted ? NotRegularReason(st.st_mode) : std::strerror(errno);
+    close(fd);
+    throw EFileOpenError(fileName, reason);
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   const char* m = mode == TFileMode::OpenRead ? "rb" : mode == TFileMode::Create ? "wb" : "r+b";
-  fFile = std::fopen(fileName.c_str(), m);
-  if (!fFile)
-    throw EStreamError("Cannot open file \"" + fileName + "\". " + std::strerror(errno));
+  fFile = fdopen(fd, m);
+  if (!fFile) {
+    const int error = errno;
+    close(fd);
+    throw EFileOpenError(fileName, std::strerror(error));
+  }
   fWriting = mode != TFileMode::OpenRead;
   std::setvbuf(fFile, nullptr, _IOFBF, 1 << 16);
 }
@@ -113,7 +152,10 @@ std::int64_t TFileStream::Read(void* buffer, std::int64_t count) {
 
 std::int64_t TFileStream::Write(const void* buffer, std::int64_t count) {
   if (count <= 0) return 0;
-  return static_cast<std::int64_t>(std::fwrite(buffer, 1, static_cast<std::size_t>(count), fFile));
+  const std::size_t written = std::fwrite(buffer, 1, static_cast<std::size_t>(count), fFile);
+  // Say why (a full disk, a file-size limit) rather than only that it failed.
+  if (written != static_cast<std::size_t>(count)) throw EStreamError(std::string("Stream write error. ") + std::strerror(errno));
+  return static_cast<std::int64_t>(written);
 }
 
 std::int64_t TFileStream::Seek(std::int64_t offset, TSeekOrigin origin) {
@@ -133,7 +175,7 @@ std::int64_t TFileStream::Size() {
 }
 
 void TFileStream::Flush() {
-  if (fWriting && std::fflush(fFile) != 0) throw EStreamError("Stream write error");
+  if (fWriting && std::fflush(fFile) != 0) throw EStreamError(std::string("Stream write error. ") + std::strerror(errno));
 }
 
 // -------------------------------------------------------------- memory stream

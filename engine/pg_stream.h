@@ -14,6 +14,26 @@ class EStreamError : public EPixelGraphic {
   using EPixelGraphic::EPixelGraphic;
 };
 
+// A file that could not be opened. The message names the path ("Cannot open
+// file "x.jpg". Is a directory"); Reason() is the cause alone, for callers
+// that name the file themselves.
+class EFileOpenError : public EStreamError {
+ public:
+  EFileOpenError(const std::string& fileName, const std::string& reason)
+      : EStreamError("Cannot open file \"" + fileName + "\". " + reason), fReason(reason) {}
+  const std::string& Reason() const { return fReason; }
+
+ private:
+  std::string fReason;
+};
+
+// Raises EFileOpenError for a path that exists but is not a regular file (a
+// directory, FIFO, device or socket): reading one could block for ever or
+// never end, and none holds a picture.
+void CheckRegularFile(const std::string& fileName);
+// True for an existing regular file (links followed).
+bool IsRegularFilePath(const std::string& fileName);
+
 enum class TSeekOrigin { Beginning, Current, End };
 
 class TStream {
@@ -54,13 +74,16 @@ enum class TFileMode { OpenRead, Create, OpenReadWrite };
 
 class TFileStream : public TStream {
  public:
-  // Raises EStreamError ("Cannot open file ...") when the file cannot be opened.
+  // Opens regular files only; raises EFileOpenError when the file cannot be
+  // opened or is not a regular file.
   TFileStream(const std::string& fileName, TFileMode mode);
   ~TFileStream() override;
   TFileStream(const TFileStream&) = delete;
   TFileStream& operator=(const TFileStream&) = delete;
 
   std::int64_t Read(void* buffer, std::int64_t count) override;
+  // Raises EStreamError with the system's reason when not all of it could be
+  // written (a full disk, a file-size limit).
   std::int64_t Write(const void* buffer, std::int64_t count) override;
   std::int64_t Seek(std::int64_t offset, TSeekOrigin origin) override;
   std::int64_t Size() override;

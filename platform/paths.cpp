@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "engine/pg_stream.h"
+
 QString IncludeBackslash(const QString& path) {
   if (path.isEmpty() || path.endsWith(QLatin1Char('/'))) return path;
   return path + QLatin1Char('/');
@@ -17,12 +19,7 @@ QString FileTypeOf(const QString& fileName) {
   return fileName.mid(dot + 1, 3).toUpper();
 }
 
-bool IsRegularFile(const QString& path) {
-  if (path.isEmpty()) return false;
-  struct stat st {};
-  if (::stat(EncodeFileName(path).constData(), &st) != 0) return false;
-  return S_ISREG(st.st_mode);
-}
+bool IsRegularFile(const QString& path) { return IsRegularFilePath(EncodeFileName(path).toStdString()); }
 
 namespace {
 

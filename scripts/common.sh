@@ -10,6 +10,8 @@ BUILD_PACKAGES=(
   libjpeg62-turbo-dev libpng-dev zlib1g-dev
   qt6-base-dev qt6-multimedia-dev libgl1-mesa-dev
   libsane-dev
+  # Metafiles are drawn with Cairo; text through fontconfig.
+  libcairo2-dev libfontconfig-dev fonts-dejavu-core
   libgstreamer1.0-dev
   # Clip playback in the image pane: GStreamer's base and good plugins (AVI
   # demuxing, conversion, sinks) and its libav decoders for ordinary clips.

@@ -14,7 +14,6 @@
 #include "view/graphic_draw.h"
 #include "view/paint_copy.h"
 #include "view/progress_clocks.h"
-#include "view/regular_file.h"
 #include "view/view_layout.h"
 
 namespace {
@@ -87,7 +86,6 @@ void TPGImage::LoadFromFile(const QString& fileName) {
   try {
     if (!QFileInfo(fileName).fileName().isEmpty()) {
       const std::string path = LocalPath(fileName);
-      RequireRegularFile(path);
       auto graphic = std::make_shared<TPixelGraphic>();
       graphic->ReadWarningAction = fReadWarningAction;
       graphic->SetBackGroundColor(fBackGroundColor);

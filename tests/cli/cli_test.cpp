@@ -1,26 +1,20 @@
 // vistamo-cli run as a program: info, convert, options and exit statuses.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "PGraphic.h"
+#include "support/cli_run.h"
 #include "support/test_support.h"
 
 namespace {
 
-const std::string kCli = VISTAMO_BINARY_DIR "/cli/vistamo-cli";
+const std::string& kCli = vt::kCliProgram;
+using TRun = vt::TCliRun;
 
-struct TRun {
-  int status;
-  std::string out, err;
-};
-
-TRun Cli(std::vector<std::string> args) {
-  args.insert(args.begin(), kCli);
-  TRun r;
-  r.status = vt::RunCommand(args, &r.out, &r.err);
-  return r;
-}
+TRun Cli(std::vector<std::string> args) { return vt::RunCli(std::move(args)); }
 
 // A 24-bit picture with a gradient, saved as BMP.
 void WritePicture(const std::string& file, int width, int height) {
@@ -72,7 +66,7 @@ TEST(Cli, ConvertKeepsPixelsAndUsesContentNotName) {
 TEST(Cli, ConvertResize) {
   vt::TempDir dir;
   WritePicture(dir.File("in.bmp"), 40, 30);
-  const TRun r = Cli({"convert", dir.File("in.bmp"), dir.File("small.bmp"), "--resize", "10x6", "--stretch-mode",
+  const TRun r = Cli({"convert", dir.File("in.bmp"), dir.File("small.bmp"), "--resize", "10x6!", "--stretch-mode",
                       "fast"});
   ASSERT_EQ(r.status, 0) << r.err;
   TPixelGraphic g;
@@ -99,35 +93,43 @@ TEST(Cli, FailuresGiveTheEngineMessageAndNoOutput) {
     int status;
     std::string stderrHas;
   };
+  const std::string writable =
+      " (writable: bmp, dib, gif, jif, jpeg, jpg, pbm, pgm, png, pnm, ppm, tga, tif, tiff)";
+  const std::string p = "vistamo-cli: ";
   const TCase cases[] = {
-      {{"convert", dir.File("x.jpg"), dir.File("o1.bmp")}, 1, "Unknown file format"},
+      {{"convert", dir.File("x.jpg"), dir.File("o1.bmp")}, 1, p + dir.File("x.jpg") + ": Unknown file format\n"},
       {{"convert", dir.File("v4.bmp"), dir.File("o2.bmp")}, 1,
-       "BMP: Invalid size of BitmapInfoHeader/BitmapCoreHeader"},
-      {{"convert", dir.File("good.bmp"), dir.File("o3.xyz")}, 1, "Unknown file extension \"xyz\""},
-      {{"convert", dir.File("missing.bmp"), dir.File("o4.bmp")}, 1, "missing.bmp"},
-      {{"convert", dir.File("v4.bmp"), dir.File("existing.bmp")}, 1, "BMP: Invalid size"},
-      {{"info", dir.File("v4.bmp")}, 1, "BMP: Invalid size of BitmapInfoHeader/BitmapCoreHeader"},
-      {{"info", dir.File("x.jpg")}, 1, "Unknown file format"},
-      {{"info", dir.File("good.bmp"), "--index", "1"}, 1, "BMP: Invalid value for Index"},
-      {{"convert", dir.File("good.bmp"), dir.File("o5.bmp"), "--index", "1"}, 1, "BMP: Index invalid"},
+       p + dir.File("v4.bmp") + ": BMP: Invalid size of BitmapInfoHeader/BitmapCoreHeader\n"},
+      {{"convert", dir.File("good.bmp"), dir.File("o3.xyz")}, 1,
+       p + dir.File("o3.xyz") + ": Unknown file extension \"xyz\"" + writable + "\n"},
+      {{"convert", dir.File("missing.bmp"), dir.File("o4.bmp")}, 1,
+       p + dir.File("missing.bmp") + ": No such file or directory\n"},
+      {{"convert", dir.File("v4.bmp"), dir.File("existing.bmp")}, 1, p + dir.File("v4.bmp") + ": BMP: Invalid size"},
+      {{"info", dir.File("v4.bmp")}, 1, p + dir.File("v4.bmp") + ": BMP: Invalid size of BitmapInfoHeader/BitmapCoreHeader\n"},
+      {{"info", dir.File("x.jpg")}, 1, p + dir.File("x.jpg") + ": Unknown file format\n"},
+      {{"info", dir.File("good.bmp"), "--index", "1"}, 1, p + dir.File("good.bmp") + ": BMP: Invalid value for Index\n"},
+      {{"convert", dir.File("good.bmp"), dir.File("o5.bmp"), "--index", "1"}, 1,
+       p + dir.File("good.bmp") + ": BMP: Index invalid\n"},
+      {{"convert", dir.File("good.bmp"), dir.Path().string() + "/no/such/dir/o.bmp"}, 1,
+       p + dir.Path().string() + "/no/such/dir/o.bmp: Cannot create file"},
       // usage errors
       {{}, 2, "Usage:"},
-      {{"paint", dir.File("good.bmp")}, 2, "unknown command"},
-      {{"convert", dir.File("good.bmp")}, 2, "convert needs IN and OUT"},
-      {{"info"}, 2, "info needs at least one FILE"},
-      {{"convert", dir.File("good.bmp"), dir.File("o6.bmp"), "--bogus"}, 2, "unknown option --bogus"},
-      {{"convert", dir.File("good.bmp"), dir.File("o7.bmp"), "--resize", "10"}, 2, "--resize: expected WxH"},
-      {{"convert", dir.File("good.bmp"), dir.File("o8.bmp"), "--resize", "0x5"}, 2, "--resize"},
-      {{"convert", dir.File("good.bmp"), dir.File("o9.bmp"), "--colors", "maybe"}, 2, "expected ignore|raise"},
-      {{"convert", dir.File("good.bmp"), dir.File("o10.bmp"), "--index"}, 2, "--index needs an argument"},
-      {{"info", dir.File("good.bmp"), "--resize", "2x2"}, 2, "unknown option --resize"},
+      {{"paint", dir.File("good.bmp")}, 2, p + "unknown command"},
+      {{"convert", dir.File("good.bmp")}, 2, p + "convert needs IN and OUT"},
+      {{"info"}, 2, p + "info needs at least one FILE"},
+      {{"convert", dir.File("good.bmp"), dir.File("o6.bmp"), "--bogus"}, 2, p + "unknown option --bogus"},
+      {{"convert", dir.File("good.bmp"), dir.File("o7.bmp"), "--resize", "10y"}, 2, p + "--resize: expected WxH"},
+      {{"convert", dir.File("good.bmp"), dir.File("o8.bmp"), "--resize", "0x5"}, 2, p + "--resize"},
+      {{"convert", dir.File("good.bmp"), dir.File("o9.bmp"), "--colors", "maybe"}, 2, p + "--colors: expected ignore|raise"},
+      {{"convert", dir.File("good.bmp"), dir.File("o10.bmp"), "--index"}, 2, p + "--index needs an argument"},
+      {{"info", dir.File("good.bmp"), "--resize", "2x2"}, 2, p + "unknown option --resize"},
   };
   for (const auto& c : cases) {
     std::string joined;
     for (const auto& a : c.args) joined += a + " ";
     const TRun r = Cli(c.args);
     EXPECT_EQ(r.status, c.status) << joined << "\n" << r.err;
-    EXPECT_NE(r.err.find(c.stderrHas), std::string::npos) << joined << "\nstderr: " << r.err;
+    EXPECT_EQ(r.err.find(c.stderrHas), 0u) << joined << "\nstderr: " << r.err;
   }
   for (const char* name : {"o1.bmp", "o2.bmp", "o3.xyz", "o4.bmp", "o5.bmp", "o6.bmp"})
     EXPECT_FALSE(std::filesystem::exists(dir.File(name))) << name;
@@ -159,9 +161,115 @@ TEST(Cli, HelpListsCommandsAndOptions) {
   for (const auto& args : {std::vector<std::string>{"--help"}, std::vector<std::string>{"convert", "--help"}}) {
     const TRun r = Cli(args);
     EXPECT_EQ(r.status, 0);
-    for (const char* word : {"vistamo-cli info FILE...", "vistamo-cli convert IN OUT", "--index N", "--resize WxH",
+    for (const char* word : {"vistamo-cli info FILE...", "vistamo-cli convert IN OUT", "--index N", "--resize SIZE",
                              "--stretch-mode fast|medium|precise", "--colors ignore|raise",
-                             "--read-warnings ignore|raise", "--no-gamma-correction"})
+                             "--read-warnings warn|ignore|raise", "--no-gamma-correction"})
       EXPECT_NE(r.out.find(word), std::string::npos) << word;
   }
+}
+
+namespace {
+
+// A noisy picture saved as `file` (its extension picks the format), then cut
+// to `keep` of its bytes.
+void WriteCutPicture(const std::string& file, double keep) {
+  TPixelGraphic g;
+  g.SetSize(64, 48, cr24Bit);
+  for (int y = 0; y < 48; ++y)
+    for (int x = 0; x < 64; ++x) g.SetPixel(x, y, RGBOf(x * 37 + y * 11, (x * y * 7) & 0xFF, (x ^ y) * 5));
+  g.SaveToFile(file);
+  std::filesystem::resize_file(file, static_cast<std::uintmax_t>(std::filesystem::file_size(file) * keep));
+}
+
+}  // namespace
+
+TEST(Cli, DamagedInputIsReportedAndEndsInStatus3) {
+  vt::TempDir dir;
+  WriteCutPicture(dir.File("cut.jpg"), 0.5);
+  WriteCutPicture(dir.File("cut.png"), 0.6);
+  struct TCase {
+    std::string in;
+    std::vector<std::string> options;
+    int status;
+    std::string err;  // start of standard error; empty: nothing
+  };
+  const std::string p = "vistamo-cli: ";
+  const TCase cases[] = {
+      {"cut.jpg", {}, 3, p + dir.File("cut.jpg") + ": JPG Warning: "},
+      {"cut.jpg", {"--read-warnings", "warn"}, 3, p + dir.File("cut.jpg") + ": JPG Warning: "},
+      {"cut.jpg", {"--read-warnings", "ignore"}, 0, ""},
+      {"cut.jpg", {"--read-warnings", "raise"}, 1, p + dir.File("cut.jpg") + ": JPG: "},
+      {"cut.png", {}, 3, p + dir.File("cut.png") + ": PNG Warning: "},
+      {"cut.png", {"--read-warnings", "ignore"}, 0, ""},
+      {"cut.png", {"--read-warnings", "raise"}, 1, p + dir.File("cut.png") + ": PNG: "},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.in + (c.options.empty() ? "" : " " + c.options[1]));
+    std::filesystem::remove(dir.File("out.bmp"));
+    std::vector<std::string> args = {"convert", dir.File(c.in), dir.File("out.bmp")};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const TRun r = Cli(args);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    if (c.err.empty())
+      EXPECT_EQ(r.err, "");
+    else
+      EXPECT_EQ(r.err.rfind(c.err, 0), 0u) << r.err;
+    EXPECT_EQ(std::filesystem::exists(dir.File("out.bmp")), c.status != 1);
+  }
+}
+
+TEST(Cli, OnlyRegularFilesAreRead) {
+  vt::TempDir dir;
+  ASSERT_EQ(mkfifo(dir.File("p.jpg").c_str(), 0600), 0);
+  std::filesystem::create_directory(dir.File("folder.png"));
+  const std::string p = "vistamo-cli: ";
+  struct TCase {
+    std::vector<std::string> args;
+    std::string err;
+  };
+  const TCase cases[] = {
+      {{"info", dir.File("p.jpg")}, p + dir.File("p.jpg") + ": Not a regular file\n"},
+      {{"convert", dir.File("p.jpg"), dir.File("o.bmp")}, p + dir.File("p.jpg") + ": Not a regular file\n"},
+      {{"info", dir.File("folder.png")}, p + dir.File("folder.png") + ": Is a directory\n"},
+      {{"convert", dir.File("folder.png"), dir.File("o.bmp")}, p + dir.File("folder.png") + ": Is a directory\n"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+    // Bounded, so a program that waits for a writer fails instead of hanging the test.
+    std::vector<std::string> args = {"timeout", "20", kCli};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    TRun r;
+    r.status = vt::RunCommand(args, &r.out, &r.err);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_FALSE(std::filesystem::exists(dir.File("o.bmp")));
+  }
+}
+
+TEST(Cli, SizeCapSaysTheSizeAndMaxMemoryRaisesIt) {
+  vt::TempDir dir;
+  WritePicture(dir.File("wide.bmp"), 2000, 1000);  // 6,000,000 bytes of pixels
+  TRun r = Cli({"convert", dir.File("wide.bmp"), dir.File("o.png"), "--max-memory", "5"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "vistamo-cli: " + dir.File("wide.bmp") +
+                       ": BMP: CreateDIBSection failed (the picture of 2000 x 1000 pixels at 24 bits needs 5.7 MiB; "
+                       "the limit is 5 MiB, --max-memory MIB raises it)\n");
+  r = Cli({"convert", dir.File("wide.bmp"), dir.File("o.png"), "--max-memory", "6"});
+  EXPECT_EQ(r.status, 0) << r.err;
+}
+
+TEST(Cli, ResizeKeepsTheGammaOfTheFile) {
+  vt::TempDir dir;
+  TPixelGraphic g;
+  g.SetSize(20, 10, cr24Bit);
+  g.Gamma = 2.5L;  // written as gAMA 1/2.5 = 40000
+  g.SaveToFile(dir.File("in.png"));
+  const TRun r = Cli({"convert", dir.File("in.png"), dir.File("out.png"), "--no-gamma-correction", "--resize", "10x5"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::string bytes;
+  vt::RunCommand({"cat", dir.File("out.png")}, &bytes);
+  const auto at = bytes.find("gAMA");
+  ASSERT_NE(at, std::string::npos);
+  const auto b = [&](std::size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(bytes[at + 4 + i])); };
+  EXPECT_EQ((b(0) << 24) | (b(1) << 16) | (b(2) << 8) | b(3), 40000u);
 }

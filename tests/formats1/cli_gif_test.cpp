@@ -8,25 +8,17 @@
 
 #include "fixtures.h"
 #include "formats/gif_writer.h"
+#include "support/cli_run.h"
 #include "support/test_support.h"
 
 using namespace f1;
 
 namespace {
 
-const std::string kCli = VISTAMO_BINARY_DIR "/cli/vistamo-cli";
+const std::string& kCli = vt::kCliProgram;
+using CliRun = vt::TCliRun;
 
-struct CliRun {
-  int status;
-  std::string out, err;
-};
-
-CliRun Cli(std::vector<std::string> args) {
-  args.insert(args.begin(), kCli);
-  CliRun r;
-  r.status = vt::RunCommand(args, &r.out, &r.err);
-  return r;
-}
+CliRun Cli(std::vector<std::string> args) { return vt::RunCli(std::move(args)); }
 
 Bytes FileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -75,8 +67,6 @@ TEST(CliGif, ConvertWritesTheReducedPicture) {
   } cases[] = {
       {{}, false, false, 0},
       {{"--interlaced"}, true, false, 0},
-      {{"--transparent", "000000"}, false, true, RGBOf(0, 0, 0)},
-      {{"--interlaced", "--transparent=ff00ff"}, true, true, RGBOf(255, 0, 255)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.options.size());
@@ -87,22 +77,59 @@ TEST(CliGif, ConvertWritesTheReducedPicture) {
     const Bytes got = FileBytes(out);
     EXPECT_EQ(got, ExpectedGif(in, c.interlaced, c.colour, c.transparent));
   }
-  // Black is one of the system colours and the picture's first pixel: it is
-  // in the table and marked transparent.
-  ASSERT_EQ(Cli({"convert", in, out, "--transparent", "000000"}).status, 0);
-  const Bytes gif = FileBytes(out);
-  const std::size_t control = 13 + 3 * (std::size_t{1} << ((gif[10] & 7) + 1));
-  ASSERT_EQ(gif[control + 1], 0xF9);
-  EXPECT_EQ(gif[control + 3], 1);
+}
+
+// The pixels of the given colour, and no other pixels, come out transparent,
+// although the reduction to 252 colours moves the colour and dithers its
+// pixels; a colour the picture lacks is refused.
+TEST(CliGif, TransparentColourMarksExactlyItsPixels) {
+  vt::TempDir dir;
+  const std::string in = dir.File("in.bmp"), out = dir.File("out.gif");
+  const TRGB key = RGBOf(201, 33, 117);  // no system colour, far from the gradient's
+  TPixelGraphic g;
+  g.SetSize(60, 40, cr24Bit);
+  const auto inKey = [](int x, int y) { return (x >= 10 && x < 25 && y >= 5 && y < 20) || (x == 50 && y == 35); };
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 60; ++x) g.SetPixel(x, y, inKey(x, y) ? key : RGBOf(x * 4, y * 6, (x * y) & 0xFF));
+  g.SaveToFile(in);
+  for (const char* interlace : {"", "--interlaced"}) {
+    SCOPED_TRACE(interlace);
+    std::vector<std::string> args = {"convert", in, out, "--transparent", "c92175"};
+    if (*interlace) args.push_back(interlace);
+    const CliRun r = Cli(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Bytes gif = FileBytes(out);
+    const std::size_t control = 13 + 3 * (std::size_t{1} << ((gif[10] & 7) + 1));
+    ASSERT_EQ(gif[control + 1], 0xF9);
+    ASSERT_EQ(gif[control + 3], 1) << "transparency flag";
+    const unsigned transparentIndex = gif[control + 6];
+    TPixelGraphic back;
+    back.LoadFromFile(out);
+    ASSERT_EQ(back.ColorResolution(), cr8Bit);
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 60; ++x) ASSERT_EQ(back.Pixels(x, y) == transparentIndex, inKey(x, y)) << x << "," << y;
+  }
+  const CliRun missing = Cli({"convert", in, dir.File("none.gif"), "--transparent", "010203"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.err, "vistamo-cli: " + dir.File("none.gif") +
+                             ": --transparent: the colour 010203 does not occur in the picture\n");
+  EXPECT_FALSE(std::filesystem::exists(dir.File("none.gif")));
 }
 
 TEST(CliGif, WriterFailureGivesItsCode) {
   vt::TempDir dir;
+  // Wider than a GIF can describe.
+  TPixelGraphic wide;
+  wide.SetSize(70000, 1, cr24Bit);
+  wide.SaveToFile(dir.File("wide.bmp"));
+  CliRun r = Cli({"convert", dir.File("wide.bmp"), dir.File("out.gif")});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "vistamo-cli: " + dir.File("out.gif") + ": Error exporting GIF  (code 2)\n");
   const std::string in = dir.File("in.bmp");
   WritePicture(in);
-  const CliRun r = Cli({"convert", in, dir.File("missing/out.gif")});
+  r = Cli({"convert", in, dir.File("missing/out.gif")});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err.rfind("Error exporting GIF  (code 2)\n", 0), 0u) << r.err;
+  EXPECT_EQ(r.err.rfind("vistamo-cli: " + dir.File("missing/out.gif") + ": Cannot create file", 0), 0u) << r.err;
   const CliRun bad = Cli({"convert", in, dir.File("out.gif"), "--transparent", "12345g"});
   EXPECT_EQ(bad.status, 2);
   EXPECT_FALSE(std::filesystem::exists(dir.File("out.gif")));

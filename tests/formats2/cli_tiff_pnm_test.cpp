@@ -7,25 +7,17 @@
 #include "formats/tiff.h"
 #include "formats/tiff_directory.h"
 #include "image_helpers.h"
+#include "support/cli_run.h"
 #include "support/test_support.h"
 
 using namespace f2;
 
 namespace {
 
-const std::string kCli = VISTAMO_BINARY_DIR "/cli/vistamo-cli";
+const std::string& kCli = vt::kCliProgram;
+using TRun = vt::TCliRun;
 
-struct TRun {
-  int status;
-  std::string out, err;
-};
-
-TRun Cli(std::vector<std::string> args) {
-  args.insert(args.begin(), kCli);
-  TRun r;
-  r.status = vt::RunCommand(args, &r.out, &r.err);
-  return r;
-}
+TRun Cli(std::vector<std::string> args) { return vt::RunCli(std::move(args)); }
 
 std::unique_ptr<TPixelGraphic> Page(int w, int h, int seed) {
   return MakeImage(w, h, cr24Bit, pTrueColor, [=](int x, int y) { return RGBOf(x * seed, y * 3, seed * 40); });
@@ -66,7 +58,7 @@ TEST(CliTiff, InfoCountsPagesAndIndexPicksOne) {
 
   r = Cli({"convert", "--index", "3", dir.File("pages.tif"), dir.File("p3.bmp")});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "TIFF: Index invalid\n");
+  EXPECT_EQ(r.err, "vistamo-cli: " + dir.File("pages.tif") + ": TIFF: Index invalid\n");
   EXPECT_FALSE(std::filesystem::exists(dir.File("p3.bmp")));
 }
 
@@ -109,7 +101,7 @@ TEST(CliTiff, FailedAllImagesLeavesTheTargetAlone) {
   }
   const TRun r = Cli({"convert", "--all-images", dir.File("broken.tif"), dir.File("target.tif")});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "TIFF: Invalid SamplesPerPixel\n");
+  EXPECT_EQ(r.err, "vistamo-cli: " + dir.File("broken.tif") + ": TIFF: Invalid RowsPerStrip\n");
   EXPECT_EQ(ToString(FileBytes(dir.File("target.tif"))), "old contents");
   int files = 0;
   for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.Path())) ++files;
@@ -126,8 +118,8 @@ TEST(CliTiff, WriterOptions) {
     std::function<void(const Bytes&)> check;
   };
   const Case cases[] = {
-      {{}, "plain.pgm", [](const Bytes& b) { EXPECT_EQ(ToString(b).substr(0, 3), "P2\n"); }},
-      {{"--pxm-binary"}, "binary.pgm", [](const Bytes& b) { EXPECT_EQ(ToString(b).substr(0, 3), "P5\n"); }},
+      {{}, "binary.pgm", [](const Bytes& b) { EXPECT_EQ(ToString(b).substr(0, 3), "P5\n"); }},
+      {{"--pxm-ascii"}, "plain.pgm", [](const Bytes& b) { EXPECT_EQ(ToString(b).substr(0, 3), "P2\n"); }},
       {{"--tiff-white-is-zero"}, "wz.tif",
        [](const Bytes& b) {
          TMemoryStream s(b);

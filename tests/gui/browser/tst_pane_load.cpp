@@ -332,6 +332,28 @@ class TestPaneLoad : public QObject {
     QCOMPARE(QColor(pane.Image1()->Picture().pixel(10, 10)), QColor(200, 30, 40));
   }
 
+  // Metafiles are drawn by the engine's own player into the picture control.
+  void metafileIsShown() {
+    const QString sample = QStringLiteral(VISTAMO_TEST_DATA_DIR "/libwmf/2doorvan.wmf");
+    if (!QFile::exists(sample)) QSKIP("the public test images are not beside the source tree");
+    TImagePane pane;
+    pane.resize(600, 500);
+    QSignalSpy picture(&pane, &TImagePane::PictureTextChanged);
+    Load(pane, sample);
+    QVERIFY(fMessages.isEmpty());
+    QCOMPARE(pane.ShownControl(), static_cast<QWidget*>(pane.Image1()));
+    QVERIFY(!pane.Image1()->isHidden());
+    const QSize size = pane.NaturalSize();
+    QVERIFY(size.width() > 8 && size.height() > 8);
+    QVERIFY(picture.last().at(0).toString().startsWith(QStringLiteral(" 2doorvan.wmf  (")));
+    // Not a blank picture: more than one colour was drawn.
+    const QImage shown = pane.Image1()->Picture();
+    QSet<QRgb> colours;
+    for (int y = 0; y < shown.height(); y += 4)
+      for (int x = 0; x < shown.width(); x += 4) colours.insert(shown.pixel(x, y));
+    QVERIFY(colours.size() > 1);
+  }
+
   // A file whose name is not UTF-8 opens under its own bytes.
   void nameThatIsNotUtf8Opens() {
     TImagePane pane;

@@ -202,7 +202,7 @@ class TestPlatform : public QObject {
     QTest::newRow("zero width") << 1;
     QTest::newRow("pixels cut short") << 2;
     QTest::newRow("palette past the end") << 3;
-    QTest::newRow("run-length compressed") << 4;
+    QTest::newRow("4-bit run lengths in an 8-bit picture") << 4;
     QTest::newRow("odd depth") << 5;
     QTest::newRow("header size beyond data") << 6;
     QTest::newRow("huge size") << 7;
@@ -215,7 +215,7 @@ class TestPlatform : public QObject {
       case 1: Put32(dib, 4, 0); break;
       case 2: dib.pop_back(); break;
       case 3: Put32(dib, 32, 200); break;
-      case 4: Put32(dib, 16, 1); break;
+      case 4: Put32(dib, 16, 2); break;
       case 5: dib[14] = 7; break;
       case 6: Put32(dib, 0, 4000); break;
       case 7: Put32(dib, 4, 60000); Put32(dib, 8, 60000); break;
