@@ -18,6 +18,7 @@
 #include "files/file_list_view.h"
 #include "files/folder_tree.h"
 #include "gui_test_boxes.h"
+#include "gui_test_files.h"
 #include "gui_test_main.h"
 #include "platform/file_url.h"
 #include "platform/paths.h"
@@ -25,21 +26,11 @@
 #include "platform/status_panels.h"
 
 using vt_gui::TMessages;
+using vt_gui::Read;
 using vt_gui::TQuestions;
+using vt_gui::Write;
 
 namespace {
-
-bool Write(const QString& path, const QByteArray& data) {
-  const int fd = ::open(EncodeFileName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  const bool written = ::write(fd, data.constData(), std::size_t(data.size())) == data.size();
-  return ::close(fd) == 0 && written;
-}
-
-QByteArray Read(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
 
 QStringList Names(const QString& folder) { return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
 

@@ -12,9 +12,13 @@
 
 #include "files/file_names.h"
 #include "files/file_ops.h"
+#include "gui_test_files.h"
 #include "gui_test_main.h"
 #include "platform/file_url.h"
 #include "platform/paths.h"
+
+using vt_gui::Read;
+using vt_gui::Write;
 
 namespace {
 
@@ -22,25 +26,6 @@ QByteArray Noise(qsizetype size) {
   QByteArray data(size, Qt::Uninitialized);
   QRandomGenerator generator(7);
   for (char& c : data) c = char(generator.bounded(256));
-  return data;
-}
-
-// By the name's own bytes (QFile would re-encode names that are not UTF-8).
-bool Write(const QString& path, const QByteArray& data) {
-  const int fd = ::open(EncodeFileName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  const bool written = ::write(fd, data.constData(), std::size_t(data.size())) == data.size();
-  return ::close(fd) == 0 && written;
-}
-
-QByteArray Read(const QString& path) {
-  const int fd = ::open(EncodeFileName(path).constData(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return "<missing>";
-  QByteArray data;
-  char buffer[65536];
-  ssize_t n;
-  while ((n = ::read(fd, buffer, sizeof buffer)) > 0) data.append(buffer, n);
-  ::close(fd);
   return data;
 }
 
