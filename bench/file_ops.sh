@@ -41,5 +41,5 @@ echo -n "disk to tmpfs: "; "$bench" move "$disk/big.bin" "$shm/big.bin"
 echo -n "tmpfs to disk: mv+sync "; timed sh -c "mv '$shm/big.bin' '$disk/big.bin' && sync"
 
 echo "== handing a file to the running browser"
-python3 -c "from PIL import Image; Image.new('RGB', (800, 600), (40, 90, 160)).save('$disk/handed.jpg')"
+/usr/bin/python3 -c "from PIL import Image; Image.new('RGB', (800, 600), (40, 90, 160)).save('$disk/handed.jpg')"
 "$bench" handover "$build/app/vistamo" "$disk/handed.jpg" 10

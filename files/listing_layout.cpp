@@ -19,12 +19,13 @@ std::vector<int> PrintedColumnWidths(const std::vector<int>& listWidths, int pri
 }
 
 std::vector<int> PageFirstItems(int itemCount, int rowsPerPage) {
-  rowsPerPage = std::max(rowsPerPage, 2);
   std::vector<int> firsts{0};
-  int next = rowsPerPage - 1;  // the caption row takes one row of the first page
+  // The caption row takes one row of the first page; a page too small for
+  // its rows still takes one item, so the printing moves on.
+  int next = std::max(rowsPerPage - 1, 1);
   while (next < itemCount) {
     firsts.push_back(next);
-    next += rowsPerPage;
+    next += std::max(rowsPerPage, 1);
   }
   return firsts;
 }

@@ -103,13 +103,15 @@ bool TMacroChannel::Listen(const QString& socketPath) {
   fServer->setSocketOptions(QLocalServer::UserAccessOption);
   connect(fServer, &QLocalServer::newConnection, this, &TMacroChannel::Accept);
   const QString name = QString::fromLocal8Bit(EncodeFileName(socketPath));
-  if (fServer->listen(name)) return true;
-  // Someone answers there: that program is the one that runs.
+  // Someone answers there: that program is the one that runs. (A listen
+  // with user-only access binds under another name and renames the socket
+  // into place, which would take the name from a running program.)
   const int fd = ConnectTo(EncodeFileName(socketPath));
   if (fd >= 0) {
     ::close(fd);
     return false;
   }
+  // A socket left by a run that ended.
   QLocalServer::removeServer(name);
   return fServer->listen(name);
 }

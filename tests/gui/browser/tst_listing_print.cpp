@@ -105,6 +105,7 @@ class TestListingPrint : public QObject {
 
   void printedInTheListsOrder() {
     TForm1 w;
+    w.show();
     QVERIFY(w.STV1->SelectFolder(fDir.path()));
     w.SLV1ColumnClick(3);
     w.SLV1ColumnClick(3);  // newest first
