@@ -7,6 +7,7 @@
 #include "files/file_list_view.h"
 #include "files/folder_tree.h"
 #include "browser/main_window.h"
+#include "gui_test_boxes.h"
 #include "gui_test_main.h"
 #include "test_pictures.h"
 #include "platform/message_box.h"
