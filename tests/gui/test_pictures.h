@@ -1,5 +1,5 @@
-// Small 24-bit pictures the GUI tests (and the GUI benchmarks) are made of,
-// and a catcher of the message boxes a test provokes.
+// Small 24-bit pictures the GUI tests (and the GUI benchmarks) are made of;
+// the message recorder comes with them.
 #pragma once
 
 #include <QStringList>
@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "engine/pixel_graphic.h"
-#include "platform/message_box.h"
+#include "gui_test_boxes.h"
 
 namespace vt_gui {
 
@@ -36,16 +36,5 @@ inline std::unique_ptr<TPixelGraphic> Gradient(int w, int h) {
   }
   return g;
 }
-
-// Collects the texts of the message boxes shown while it lives, instead of
-// opening them.
-struct TMessages {
-  QStringList texts;
-  TMessageSink previous;
-  TMessages() {
-    previous = SetMessageSink([this](TMessageKind, const QString& text) { texts << text; });
-  }
-  ~TMessages() { SetMessageSink(previous); }
-};
 
 }  // namespace vt_gui
