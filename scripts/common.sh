@@ -28,6 +28,11 @@ TEST_PACKAGES=(
   # read back from PDF, the desktop association's database refresh.
   libglib2.0-bin gsettings-desktop-schemas poppler-utils desktop-file-utils
 )
+# Tools the benchmarks and the metafile comparison measure against; not needed
+# by the tests (scripts/bench_tools.sh installs them).
+BENCH_PACKAGES=(
+  hyperfine libvips-tools libwmf-bin gsfonts inkscape
+)
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
