@@ -5,24 +5,24 @@
 #include "view/dialogs/filter_dialog_rules.h"
 #include "view/view_layout.h"
 
-TConvFilterDialog::TConvFilterDialog(QWidget* owner, const TSpec& spec)
-    : TFilterDialog(owner, false), fSpec(spec), fShape(spec.shape) {
-  Bar(1).Init(spec.min1, spec.max1, spec.frequency1, spec.value1, spec.captionWidth);
-  Bar(2).Init(spec.min2, spec.max2, spec.frequency2, spec.value2, spec.captionWidth);
-  fRadioPair.present = spec.backgroundRadios;
-  fRadioPair.checked1 = spec.backgroundRadios;
+TConvFilterDialog::TConvFilterDialog(QWidget* owner, const TKind& kind)
+    : TFilterDialog(owner, false), fKind(kind), fShape(kind.shape) {
+  Bar(1).Init(kind.min1, kind.max1, kind.frequency1, kind.value1, kind.captionWidth);
+  Bar(2).Init(kind.min2, kind.max2, kind.frequency2, kind.value2, kind.captionWidth);
+  fRadioPair.present = kind.backgroundRadios;
+  fRadioPair.checked1 = kind.backgroundRadios;
   LoadTexts();
   CreateConfiguredFilter();
 }
 
 void TConvFilterDialog::LoadTexts() {
-  fTitle = EngineText(fSpec.title);
-  Bar(1).caption = EngineText(fSpec.caption1);
-  Bar(1).leftText = HundredthsText(fSpec.min1);
-  Bar(1).rightText = HundredthsText(fSpec.max1);
+  fTitle = EngineText(fKind.title);
+  Bar(1).caption = EngineText(fKind.caption1);
+  Bar(1).leftText = HundredthsText(fKind.min1);
+  Bar(1).rightText = HundredthsText(fKind.max1);
   Bar(2).caption = EngineText(73);
-  Bar(2).leftText = PercentText(fSpec.min2);
-  Bar(2).rightText = PercentText(fSpec.max2);
+  Bar(2).leftText = PercentText(fKind.min2);
+  Bar(2).rightText = PercentText(fKind.max2);
   if (fRadioPair.present) {
     fRadioPair.caption1 = EngineText(80);
     fRadioPair.caption2 = EngineText(81);
@@ -58,7 +58,7 @@ void TConvFilterDialog::ConfigureFilter(TPGFilter& filter) const {
   auto& conv = static_cast<TConvFilter&>(filter);
   const Extended value1 = TrackValue(1) / 100.0L;
   const Extended percent = TrackValue(2);
-  switch (fSpec.setup) {
+  switch (fKind.setup) {
     case TSetup::Sharpen:
       conv.SetupSharpen(fShape, fUseDistance, value1, percent);
       break;

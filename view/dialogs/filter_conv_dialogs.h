@@ -28,7 +28,7 @@ class TConvFilterDialog : public TFilterDialog {
 
  protected:
   enum class TSetup { Sharpen, Detail, Smooth, Blur, Contour };
-  struct TSpec {
+  struct TKind {
     TSetup setup;
     int title;        // message numbers
     int caption1;
@@ -37,13 +37,13 @@ class TConvFilterDialog : public TFilterDialog {
     TDistributionShape shape;
     bool backgroundRadios;  // "White" and "Black"
   };
-  explicit TConvFilterDialog(QWidget* owner, const TSpec& spec);
+  explicit TConvFilterDialog(QWidget* owner, const TKind& kind);
   void LoadTexts() override;
   std::unique_ptr<TPGFilter> CreateFilter() const override;
   void ConfigureFilter(TPGFilter& filter) const override;
 
  private:
-  const TSpec fSpec;
+  const TKind fKind;
   TDistributionShape fShape;
   bool fUseDistance = true;
 };

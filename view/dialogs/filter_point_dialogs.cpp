@@ -24,20 +24,20 @@ void PercentEndTexts(TTrackBarDesc& bar) {
 
 // ---------------------------------------------------------- three-table filters
 
-TXXXFilterDialog::TXXXFilterDialog(QWidget* owner, const TSpec& spec) : TPreviewFilterDialog(owner), fSpec(spec) {
+TXXXFilterDialog::TXXXFilterDialog(QWidget* owner, const TKind& kind) : TPreviewFilterDialog(owner), fKind(kind) {
   for (int t = 1; t <= 3; ++t) PercentBar(Bar(t), 14);
-  if (fSpec.hueBar) Bar(1).Init(-180, 180, 15, 0, 14);
+  if (fKind.hueBar) Bar(1).Init(-180, 180, 15, 0, 14);
   LoadTexts();
   CreateConfiguredFilter();
 }
 
 void TXXXFilterDialog::LoadTexts() {
-  fTitle = EngineText(fSpec.title);
+  fTitle = EngineText(fKind.title);
   for (int t = 1; t <= 3; ++t) {
-    Bar(t).caption = EngineText(fSpec.captions[t - 1]);
+    Bar(t).caption = EngineText(fKind.captions[t - 1]);
     PercentEndTexts(Bar(t));
   }
-  if (fSpec.hueBar) {
+  if (fKind.hueBar) {
     Bar(1).leftText = SignedDegreeText(-180);
     Bar(1).middleText = SignedDegreeText(0);
     Bar(1).rightText = SignedDegreeText(180);
@@ -45,16 +45,16 @@ void TXXXFilterDialog::LoadTexts() {
 }
 
 QString TXXXFilterDialog::FormatValue(int t, int value) const {
-  return t == 1 && fSpec.hueBar ? SignedDegreeText(value) : SignedPercentText(value);
+  return t == 1 && fKind.hueBar ? SignedDegreeText(value) : SignedPercentText(value);
 }
 
 void TXXXFilterDialog::SetValue(int t, int value) {
-  SetTrackValue(t, t == 1 && fSpec.hueBar ? WrapHueSetting(value) : value);
+  SetTrackValue(t, t == 1 && fKind.hueBar ? WrapHueSetting(value) : value);
 }
 
 void TXXXFilterDialog::ConfigureFilter(TPGFilter& filter) const {
   auto& tables = static_cast<TXXXFilter&>(filter);
-  if (fSpec.hueBar)
+  if (fKind.hueBar)
     ConfigureHueTables(tables, TrackValue(1), TrackValue(2), TrackValue(3));
   else
     ConfigurePercentTables(tables, TrackValue(1), TrackValue(2), TrackValue(3));

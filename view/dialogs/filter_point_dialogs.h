@@ -12,9 +12,10 @@
 class TXXXFilterDialog : public TPreviewFilterDialog {
   Q_OBJECT
  public:
-  // Message numbers of the title and the three captions, whether bar 1 is
-  // the hue, and the filter's kind.
-  struct TSpec {
+  // What sets one dialog of this family apart: message numbers of the title
+  // and the three captions, whether bar 1 is the hue, and how its filter is
+  // made.
+  struct TKind {
     int title;
     int captions[3];
     bool hueBar;
@@ -23,14 +24,14 @@ class TXXXFilterDialog : public TPreviewFilterDialog {
   QString FormatValue(int t, int value) const override;
 
  protected:
-  TXXXFilterDialog(QWidget* owner, const TSpec& spec);
+  TXXXFilterDialog(QWidget* owner, const TKind& kind);
   void LoadTexts() override;
-  std::unique_ptr<TPGFilter> CreateFilter() const override { return fSpec.createFilter(); }
+  std::unique_ptr<TPGFilter> CreateFilter() const override { return fKind.createFilter(); }
   void ConfigureFilter(TPGFilter& filter) const override;
   void SetValue(int t, int value);
 
  private:
-  const TSpec fSpec;
+  const TKind fKind;
 };
 
 class TRGBFilterDialog : public TXXXFilterDialog {
