@@ -1,12 +1,15 @@
 #include "app/program_windows.h"
 
 #include "browser/main_window.h"
+#include "editor/acquire_window.h"
 #include "filetools/small_file_dialogs.h"
+#include "platform/message_box.h"
 #include "platform/single_instance.h"
 
 TProgramWindows::TProgramWindows(const QStringList& parameters, TMacroChannel* channel)
     : fBrowser(std::make_unique<TForm1>(parameters)),
-      fFileDialogs(std::make_unique<TSmallFileDialogs>(fBrowser.get())) {
+      fFileDialogs(std::make_unique<TSmallFileDialogs>(fBrowser.get())),
+      fEditor(std::make_unique<TfrmAcquire>(fBrowser.get())) {
   ConnectCommands();
   // Files handed over while the windows were being made are shown now.
   if (channel) channel->SetMacroHandler([this](const QStringList& commands) { fBrowser->RunMacros(commands); });
@@ -16,4 +19,26 @@ TProgramWindows::~TProgramWindows() = default;
 
 // A tool window is made here and its commands are connected to it; the
 // browser's entry then comes alive (TForm1::MakeAvailable).
-void TProgramWindows::ConnectCommands() { fBrowser->SetFileDialogs(fFileDialogs.get()); }
+void TProgramWindows::ConnectCommands() {
+  fBrowser->SetFileDialogs(fFileDialogs.get());
+
+  // The editor: "Edit with Vistamo..." (F8) opens the selected file in it,
+  // the toolbar button shows it with whatever it holds.
+  auto editSelected = [this] {
+    const QStringList items = fBrowser->SelectedItems();
+    if (items.isEmpty()) return;
+    if (!fEditor->OpenFromBrowser(items.first())) ShowMessage(QStringLiteral("Can not edit ") + items.first(), fBrowser.get());
+  };
+  auto showEditor = [this] {
+    fEditor->show();
+    fEditor->raise();
+  };
+  for (QAction* a : {fBrowser->EditWithVistamo1, fBrowser->InVistamo1}) {
+    QObject::connect(a, &QAction::triggered, fEditor.get(), editSelected);
+    fBrowser->MakeAvailable(a);
+  }
+  for (QAction* a : {fBrowser->tbAcquire, fBrowser->OpenVistamoEditor1}) {
+    QObject::connect(a, &QAction::triggered, fEditor.get(), showEditor);
+    fBrowser->MakeAvailable(a);
+  }
+}

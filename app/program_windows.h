@@ -9,6 +9,7 @@
 class TForm1;
 class TMacroChannel;
 class TSmallFileDialogs;
+class TfrmAcquire;
 
 class TProgramWindows {
  public:
@@ -20,10 +21,12 @@ class TProgramWindows {
   TProgramWindows& operator=(const TProgramWindows&) = delete;
 
   TForm1& Browser() const { return *fBrowser; }
+  TfrmAcquire& Editor() const { return *fEditor; }
 
  private:
   void ConnectCommands();
 
   std::unique_ptr<TForm1> fBrowser;
   std::unique_ptr<TSmallFileDialogs> fFileDialogs;
+  std::unique_ptr<TfrmAcquire> fEditor;
 };
