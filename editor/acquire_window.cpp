@@ -18,6 +18,7 @@
 #include "editor/editor_rules.h"
 #include "editor/file_save_options.h"
 #include "editor/image_ops.h"
+#include "editor/scan_acquire.h"
 #include "platform/screen_capture.h"
 #include "engine/effects/effects.h"
 #include "engine/formats/jpeg/jpeg.h"
@@ -32,6 +33,7 @@
 #include "view/dialogs/dlg_red_eye.h"
 #include "view/dialogs/filter_conv_dialogs.h"
 #include "view/dialogs/filter_point_dialogs.h"
+#include "view/dialogs/gif_export.h"
 #include "view/dialogs/pg_open_dialog.h"
 #include "view/dialogs/pg_save_dialog.h"
 #include "view/graphic_print.h"
@@ -128,11 +130,19 @@ void TfrmAcquire::MakeMenus() {
   Open1 = item(FileMenu, QStringLiteral("Open..."), &TfrmAcquire::OpenClick);
   SaveAs1 = item(FileMenu, QStringLiteral("Save As..."), &TfrmAcquire::SaveAsClick);
   SaveOptions1 = item(FileMenu, QStringLiteral("Save Options..."), &TfrmAcquire::SaveOptionsClick);
+  ExportGif1 = item(FileMenu, QStringLiteral("Export as GIF89a"), &TfrmAcquire::ExportGifClick);
   FileMenu->addSeparator();
   Select1 = FileMenu->addAction(QStringLiteral("Select..."));
   Acquire1 = FileMenu->addAction(QStringLiteral("Acquire..."));
-  Select1->setEnabled(false);  // no scanner interface yet
-  Acquire1->setEnabled(false);
+  const bool scanning = ScannerAvailable();
+  Select1->setEnabled(scanning);
+  Acquire1->setEnabled(scanning);
+  connect(Select1, &QAction::triggered, this, [this] { SelectScanDevice(this); });
+  connect(Acquire1, &QAction::triggered, this, [this] {
+    TScanRequest request;
+    request.device = CurrentScanDevice();
+    AcquireFrom(request);
+  });
   FileMenu->addSeparator();
   Print1 = item(FileMenu, QStringLiteral("Print"), &TfrmAcquire::PrintClick);
   Close1 = FileMenu->addAction(QStringLiteral("Close"));
@@ -331,6 +341,21 @@ void TfrmAcquire::SaveAsClick() {
 }
 
 void TfrmAcquire::SaveOptionsClick() { frmFileSaveOptions->Run(); }
+
+void TfrmAcquire::ExportGifClick() {
+  TPixelGraphic* held = Held();
+  if (!held) return;
+  if (GifNeedsReduction(*held))
+    ShowMessage(QStringLiteral("GIF images can only have 256 colors. I will optimize the colors..."), this);
+  const QString name = AskGifExportName(this, fBrowser ? fBrowser->CurrentFolder() : QString());
+  if (name.isEmpty()) return;
+  THourGlass busy;
+  QString error;
+  if (!ExportAsGif(*held, name, &error))
+    ShowErrorMessage(error, this);
+  else if (fBrowser)
+    fBrowser->RefreshList();
+}
 
 void TfrmAcquire::PrintClick() {
   if (const TPixelGraphic* g = PGImage1->PeekPixelGraphic(); g && !g->Empty()) Print(*g, true, true, this);
@@ -690,6 +715,19 @@ void TfrmAcquire::DropListItems(const QMimeData* mime) {
     }
   }
   if (!loaded) ShowMessage(QStringLiteral("Can't edit ") + path, this);
+}
+
+void TfrmAcquire::AcquireFrom(const TScanRequest& request) {
+  QString error;
+  std::unique_ptr<TPixelGraphic> page;
+  if (!request.device.isEmpty()) page = AcquirePage(this, request, &error);
+  raise();
+  activateWindow();
+  repaint();
+  if (page)
+    PGImage1->SetPixelGraphic(std::move(page));
+  else if (request.device.isEmpty() || !error.isEmpty())
+    ShowMessage(QStringLiteral("Unable to aquire image"), this);
 }
 
 void TfrmAcquire::ScreenCapture() {

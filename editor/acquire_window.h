@@ -11,6 +11,9 @@
 #include "engine/pixel_graphic.h"
 
 class QAction;
+class QMimeData;
+struct TColorRezChoice;
+struct TScanRequest;
 class QMenu;
 class TBrowserLink;
 class TPGImage;
@@ -56,7 +59,7 @@ class TfrmAcquire : public QMainWindow {
   TPGImage* PGImage1 = nullptr;
   TStatusPanels* SB1 = nullptr;
   QMenu *FileMenu, *EditMenu, *ImageMenu, *FiltersMenu, *HelpMenu;
-  QAction *Open1, *SaveAs1, *SaveOptions1, *Select1, *Acquire1, *Print1, *Close1, *Undo1;
+  QAction *Open1, *SaveAs1, *SaveOptions1, *ExportGif1, *Select1, *Acquire1, *Print1, *Close1, *Undo1;
   QAction *tbAutoSize, *tbTile, *tbPointer, *tbZoom, *tbSelect, *tbRotateLeft, *tbRotateRight, *tbRedEye,
       *tbScreenCapture;
 
@@ -67,7 +70,7 @@ class TfrmAcquire : public QMainWindow {
   void Crop();
   void AddBorder(bool elliptic, int width, TRGB colour);
   void Bevel3D();
-  void ChangeColorResolution(const struct TColorRezChoice& choice);
+  void ChangeColorResolution(const TColorRezChoice& choice);
   void ResizeTo(int width, int height);
   void PointFilter(TPGFilter& filter, const QString& undoName);
   void ConvolutionFilter(TPGFilter& filter, const QString& undoName);
@@ -75,12 +78,15 @@ class TfrmAcquire : public QMainWindow {
   void PencilDrawing();
   void Posterize();
   void Undo();
+  // Scans one page from the device of the request (no undo copy); a failure
+  // says "Unable to aquire image", Cancel says nothing.
+  void AcquireFrom(const TScanRequest& request);
   // Shows a grab of the whole screen (no undo copy).
   void ScreenCapture();
   // Zoom tool click at picture-box point (x, y).
   void ZoomClick(int x, int y, bool rightButton);
   // A drop of list items onto the picture.
-  void DropListItems(const class QMimeData* mime);
+  void DropListItems(const QMimeData* mime);
 
   // ---- the dialogs, made once and kept
   TRGBFilterDialog* RGBFilterDialog1;
@@ -128,6 +134,7 @@ class TfrmAcquire : public QMainWindow {
   void OpenClick();
   void SaveAsClick();
   void SaveOptionsClick();
+  void ExportGifClick();
   void PrintClick();
   void ArbitraryClick();
   void BorderClick();

@@ -1,0 +1,131 @@
+// Scanning from SANE's test device through the editor: colour, gray, line
+// art, a three-pass colour scan and 16-bit samples each give the picture
+// `scanimage` writes for the same settings; a failing device ends in
+// "Unable to aquire image" and leaves the picture; a scan leaves no file.
+#include <QAction>
+#include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QtTest>
+
+#include "editor/acquire_window.h"
+#include "gui_test_main.h"
+#include "platform/sane_scanner.h"
+#include "test_pictures.h"
+#include "view/pg_image.h"
+
+class TestScanning : public QObject {
+  Q_OBJECT
+  QTemporaryDir fConfig;
+  QString fScanImage;
+
+  // What scanimage makes of the same request, read back by the engine.
+  std::unique_ptr<TPixelGraphic> Reference(const TScanRequest& r) {
+    QStringList args{QStringLiteral("-d"), r.device, QStringLiteral("--format=pnm")};
+    if (!r.mode.isEmpty()) args << QStringLiteral("--mode=") + r.mode;
+    for (const auto& [name, value] : r.options) args << QStringLiteral("--%1=%2").arg(name, value);
+    QProcess p;
+    p.start(fScanImage, args);
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) return nullptr;
+    const QString file = fConfig.path() + QStringLiteral("/reference.pnm");
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly)) return nullptr;
+    out.write(p.readAllStandardOutput());
+    out.close();
+    auto g = std::make_unique<TPixelGraphic>();
+    g->LoadFromFile(file.toStdString());
+    return g;
+  }
+
+ private slots:
+  void initTestCase() {
+    // Only the test device: a dll.conf naming it, read before SANE starts.
+    QFile dll(fConfig.path() + QStringLiteral("/dll.conf"));
+    QVERIFY(dll.open(QIODevice::WriteOnly));
+    dll.write("test\n");
+    dll.close();
+    qputenv("SANE_CONFIG_DIR", QFile::encodeName(fConfig.path()));
+    if (!ScannerAvailable()) QSKIP("SANE does not start (Debian package libsane1)");
+    bool found = false;
+    for (const TScanDevice& d : ListScanDevices()) found = found || d.name == QStringLiteral("test:0");
+    if (!found) QSKIP("SANE's test device is missing (Debian package libsane1)");
+    fScanImage = QStandardPaths::findExecutable(QStringLiteral("scanimage"));
+  }
+
+  void scansMatchScanimage_data() {
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("tolerance");
+    QTest::addColumn<int>("resolution");
+    const QStringList pattern{QStringLiteral("resolution=50"), QStringLiteral("test-picture=Color pattern")};
+    QTest::newRow("colour") << "Color" << pattern << 0 << int(cr24Bit);
+    QTest::newRow("gray") << "Gray" << pattern << 0 << int(cr24Bit);
+    QTest::newRow("line art") << "Gray" << (QStringList(pattern) << QStringLiteral("depth=1")) << 0 << int(cr1Bit);
+    QTest::newRow("three passes") << "Color" << (QStringList(pattern) << QStringLiteral("three-pass=yes")) << 0
+                                  << int(cr24Bit);
+    QTest::newRow("16 bit colour") << "Color" << (QStringList(pattern) << QStringLiteral("depth=16")) << 1
+                                   << int(cr24Bit);
+    QTest::newRow("grid") << "Gray"
+                          << QStringList{QStringLiteral("resolution=30"), QStringLiteral("test-picture=Grid")} << 0
+                          << int(cr24Bit);
+  }
+  void scansMatchScanimage() {
+    QFETCH(QString, mode);
+    QFETCH(QStringList, options);
+    QFETCH(int, tolerance);
+    QFETCH(int, resolution);
+    TScanRequest request{QStringLiteral("test:0"), mode, {}};
+    for (const QString& o : options) request.options.append({o.section('=', 0, 0), o.section('=', 1)});
+    TfrmAcquire editor;
+    vt_gui::TMessages messages;
+    editor.AcquireFrom(request);
+    QVERIFY2(messages.texts.isEmpty(), qPrintable(messages.texts.join('|')));
+    const TPixelGraphic* g = editor.PGImage1->PeekPixelGraphic();
+    QVERIFY(g && !g->Empty());
+    QCOMPARE(int(g->ColorResolution()), resolution);
+    QCOMPARE(editor.HasUndo(), false);
+    if (options.contains(QStringLiteral("resolution=50"))) {
+      // 80 x 100 mm at 50 dpi
+      QCOMPARE(g->Width(), 157);
+      QCOMPARE(g->Height(), 196);
+    }
+    if (fScanImage.isEmpty()) QSKIP("scanimage is not installed (Debian package sane-utils)");
+    auto want = Reference(request);
+    QVERIFY(want);
+    QCOMPARE(g->Width(), want->Width());
+    QCOMPARE(g->Height(), want->Height());
+    int distinct = 0;
+    TRGB first = g->Colors(0, 0);
+    for (int y = 0; y < g->Height(); ++y)
+      for (int x = 0; x < g->Width(); ++x) {
+        const TRGB a = g->Colors(x, y), b = want->Colors(x, y);
+        if (a != first) ++distinct;
+        for (int shift : {0, 8, 16})
+          QVERIFY2(qAbs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) <= tolerance,
+                   qPrintable(QStringLiteral("%1,%2: %3 against %4").arg(x).arg(y).arg(a, 6, 16).arg(b, 6, 16)));
+      }
+    QVERIFY2(distinct > 0, "the test pattern is not flat");
+  }
+
+  void failingDeviceSaysUnableToAcquire() {
+    TfrmAcquire editor;
+    editor.PGImage1->SetPixelGraphic(vt_gui::Gradient(5, 4));
+    vt_gui::TMessages messages;
+    editor.AcquireFrom({QStringLiteral("test:0"), QStringLiteral("Gray"),
+                        {{QStringLiteral("resolution"), QStringLiteral("50")},
+                         {QStringLiteral("read-return-value"), QStringLiteral("SANE_STATUS_IO_ERROR")}}});
+    QCOMPARE(messages.texts, QStringList{QStringLiteral("Unable to aquire image")});
+    QCOMPARE(editor.PGImage1->PeekPixelGraphic()->Width(), 5);
+    editor.AcquireFrom({QStringLiteral("nosuchdevice:9"), QString(), {}});
+    QCOMPARE(messages.texts.size(), 2);
+  }
+
+  void menuEntriesFollowSane() {
+    TfrmAcquire editor;
+    QVERIFY(editor.Select1->isEnabled());
+    QVERIFY(editor.Acquire1->isEnabled());
+  }
+};
+
+VISTAMO_GUI_TEST_MAIN(TestScanning)
+#include "tst_scanning.moc"
