@@ -22,6 +22,7 @@
 #include "files/list_drag.h"
 #include "gui_test_main.h"
 #include "modal_driver.h"
+#include "platform/status_panels.h"
 #include "test_pictures.h"
 #include "view/dialogs/filter_conv_dialogs.h"
 #include "view/dialogs/filter_point_dialogs.h"
@@ -129,7 +130,7 @@ class TestEditorCommands : public QObject {
         {"fisheye", [](TfrmAcquire& e) { e.Distort(1); }, W, H, cr24Bit, {}, "Undo Fisheye"},
         {"swirl", [](TfrmAcquire& e) { e.Distort(2); }, W, H, cr24Bit, {}, "Undo Swirl"},
         {"pencil drawing", [](TfrmAcquire& e) { e.PencilDrawing(); }, W, H, cr24Bit, {}, "Undo Pencil Draw"},
-        {"posterize", [](TfrmAcquire& e) { e.Posterize(); }, W, H, cr24Bit, {}, "Undo Posterize"},
+        {"posterize", [](TfrmAcquire& e) { e.Posterize(); }, W, H, cr4Bit, {}, "Undo Posterize"},
         {"3D bevel", [](TfrmAcquire& e) { e.Bevel3D(); }, W, H, cr24Bit, {}, "Undo 3D Bevel"},
     };
     for (const TCommandCase& c : cases) {

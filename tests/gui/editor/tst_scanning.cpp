@@ -33,7 +33,12 @@ class TestScanning : public QObject {
     out.write(p.readAllStandardOutput());
     out.close();
     auto g = std::make_unique<TPixelGraphic>();
-    g->LoadFromFile(file.toStdString());
+    try {
+      g->LoadFromFile(file.toStdString());
+    } catch (const std::exception& e) {
+      qWarning("scanimage's picture did not load: %s", e.what());
+      return nullptr;
+    }
     return g;
   }
 
@@ -52,26 +57,35 @@ class TestScanning : public QObject {
     fScanImage = QStandardPaths::findExecutable(QStringLiteral("scanimage"));
   }
 
+  // The test device keeps its options from one scan to the next, so every
+  // row names its depth and pass mode. 16-bit scans are compared with the
+  // 8-bit scan of the same pattern (the engine reads only 8-bit PNM files).
   void scansMatchScanimage_data() {
     QTest::addColumn<QString>("mode");
     QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("referenceDepth");
     QTest::addColumn<int>("tolerance");
     QTest::addColumn<int>("resolution");
     const QStringList pattern{QStringLiteral("resolution=50"), QStringLiteral("test-picture=Color pattern")};
-    QTest::newRow("colour") << "Color" << pattern << 0 << int(cr24Bit);
-    QTest::newRow("gray") << "Gray" << pattern << 0 << int(cr24Bit);
-    QTest::newRow("line art") << "Gray" << (QStringList(pattern) << QStringLiteral("depth=1")) << 0 << int(cr1Bit);
-    QTest::newRow("three passes") << "Color" << (QStringList(pattern) << QStringLiteral("three-pass=yes")) << 0
-                                  << int(cr24Bit);
-    QTest::newRow("16 bit colour") << "Color" << (QStringList(pattern) << QStringLiteral("depth=16")) << 1
-                                   << int(cr24Bit);
+    auto with = [&](const char* depth, const char* threePass) {
+      return QStringList(pattern) << QStringLiteral("depth=") + QLatin1String(depth)
+                                  << QStringLiteral("three-pass=") + QLatin1String(threePass);
+    };
+    QTest::newRow("colour") << "Color" << with("8", "no") << "8" << 0 << int(cr24Bit);
+    QTest::newRow("gray") << "Gray" << with("8", "no") << "8" << 0 << int(cr24Bit);
+    QTest::newRow("line art") << "Gray" << with("1", "no") << "1" << 0 << int(cr1Bit);
+    QTest::newRow("three passes") << "Color" << with("8", "yes") << "8" << 0 << int(cr24Bit);
+    QTest::newRow("16 bit colour") << "Color" << with("16", "no") << "8" << 1 << int(cr24Bit);
+    QTest::newRow("16 bit gray") << "Gray" << with("16", "no") << "8" << 1 << int(cr24Bit);
     QTest::newRow("grid") << "Gray"
-                          << QStringList{QStringLiteral("resolution=30"), QStringLiteral("test-picture=Grid")} << 0
-                          << int(cr24Bit);
+                          << QStringList{QStringLiteral("resolution=30"), QStringLiteral("test-picture=Grid"),
+                                         QStringLiteral("depth=8")}
+                          << "8" << 0 << int(cr24Bit);
   }
   void scansMatchScanimage() {
     QFETCH(QString, mode);
     QFETCH(QStringList, options);
+    QFETCH(QString, referenceDepth);
     QFETCH(int, tolerance);
     QFETCH(int, resolution);
     TScanRequest request{QStringLiteral("test:0"), mode, {}};
@@ -79,7 +93,13 @@ class TestScanning : public QObject {
     TfrmAcquire editor;
     vt_gui::TMessages messages;
     editor.AcquireFrom(request);
-    QVERIFY2(messages.texts.isEmpty(), qPrintable(messages.texts.join('|')));
+    if (!messages.texts.isEmpty()) {
+      // The scan's own reason, for the failure report.
+      QString reason;
+      const std::atomic<bool> noCancel{false};
+      ScanPage(request, {}, noCancel, &reason);
+      QFAIL(qPrintable(messages.texts.join('|') + QStringLiteral(": ") + reason));
+    }
     const TPixelGraphic* g = editor.PGImage1->PeekPixelGraphic();
     QVERIFY(g && !g->Empty());
     QCOMPARE(int(g->ColorResolution()), resolution);
@@ -90,7 +110,10 @@ class TestScanning : public QObject {
       QCOMPARE(g->Height(), 196);
     }
     if (fScanImage.isEmpty()) QSKIP("scanimage is not installed (Debian package sane-utils)");
-    auto want = Reference(request);
+    TScanRequest reference = request;
+    for (auto& [name, value] : reference.options)
+      if (name == QStringLiteral("depth")) value = referenceDepth;
+    auto want = Reference(reference);
     QVERIFY(want);
     QCOMPARE(g->Width(), want->Width());
     QCOMPARE(g->Height(), want->Height());
@@ -112,7 +135,10 @@ class TestScanning : public QObject {
     editor.PGImage1->SetPixelGraphic(vt_gui::Gradient(5, 4));
     vt_gui::TMessages messages;
     editor.AcquireFrom({QStringLiteral("test:0"), QStringLiteral("Gray"),
-                        {{QStringLiteral("resolution"), QStringLiteral("50")},
+                        // small enough for the device's whole picture to wait in its pipe, so
+                        // cancelling the failed scan does not wait for a reader
+                        {{QStringLiteral("resolution"), QStringLiteral("10")},
+                         {QStringLiteral("depth"), QStringLiteral("8")},
                          {QStringLiteral("read-return-value"), QStringLiteral("SANE_STATUS_IO_ERROR")}}});
     QCOMPARE(messages.texts, QStringList{QStringLiteral("Unable to aquire image")});
     QCOMPARE(editor.PGImage1->PeekPixelGraphic()->Width(), 5);
