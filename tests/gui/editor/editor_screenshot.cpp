@@ -13,6 +13,7 @@
 #include <map>
 
 #include "editor/acquire_window.h"
+#include "platform/status_panels.h"
 #include "view/dialogs/filter_point_dialogs.h"
 #include "view/pg_image.h"
 
@@ -65,9 +66,13 @@ int EditorShot(const QString& out) {
     if (screen.pixel(s) != Rgb(kQuadrant[(p.y() >= 130) * 2 + (p.x() >= 180)]))
       return Fail("the picture is not shown in the editor");
   }
-  // The selection's frame is drawn on its left edge: not the picture there.
+  // The selection's frame runs along its left edge (on the edge column or
+  // the one before it): not the picture there.
   int framed = 0;
-  for (int y = 50; y < 180; ++y) framed += screen.pixel(OnScreen(editor, 60, y)) != Rgb(kQuadrant[y >= 130 ? 2 : 0]);
+  for (int y = 50; y < 180; ++y) {
+    const QRgb picture = Rgb(kQuadrant[y >= 130 ? 2 : 0]);
+    framed += screen.pixel(OnScreen(editor, 59, y)) != picture || screen.pixel(OnScreen(editor, 60, y)) != picture;
+  }
   std::printf("frame pixels on the left edge: %d of 130\n", framed);
   if (framed < 100) return Fail("the selection frame is not shown");
   const QString size = editor.SB1->PanelText(0);

@@ -14,6 +14,46 @@
 #include "test_pictures.h"
 #include "view/pg_image.h"
 
+namespace {
+
+// A binary PGM or PPM with 16-bit samples (big-endian, as scanimage writes
+// them) as a 24-bit picture of the samples' high bytes; the engine's reader
+// takes 8-bit files only.
+std::unique_ptr<TPixelGraphic> Read16BitPnm(const QString& file) {
+  QFile f(file);
+  if (!f.open(QIODevice::ReadOnly)) return nullptr;
+  const QByteArray data = f.readAll();
+  QList<QByteArray> fields;
+  int pos = 0;
+  while (fields.size() < 4 && pos < data.size()) {
+    if (data[pos] == '#') {
+      while (pos < data.size() && data[pos] != '\n') ++pos;
+    } else if (QChar(data[pos]).isSpace()) {
+      ++pos;
+    } else {
+      const int start = pos;
+      while (pos < data.size() && !QChar(data[pos]).isSpace()) ++pos;
+      fields << data.mid(start, pos - start);
+    }
+  }
+  ++pos;  // the one blank after the maximum
+  if (fields.size() != 4 || fields[3] != "65535") return nullptr;
+  const int channels = fields[0] == "P6" ? 3 : 1;
+  const int w = fields[1].toInt(), h = fields[2].toInt();
+  if (w <= 0 || h <= 0 || data.size() - pos < qint64(w) * h * channels * 2) return nullptr;
+  auto g = std::make_unique<TPixelGraphic>();
+  g->SetSize(w, h, cr24Bit);
+  const auto* p = reinterpret_cast<const unsigned char*>(data.constData()) + pos;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const unsigned char* px = p + (qint64(y) * w + x) * channels * 2;
+      g->SetColor(x, y, channels == 3 ? RGBOf(px[0], px[2], px[4]) : RGBOf(px[0], px[0], px[0]));
+    }
+  return g;
+}
+
+}  // namespace
+
 class TestScanning : public QObject {
   Q_OBJECT
   QTemporaryDir fConfig;
@@ -32,6 +72,7 @@ class TestScanning : public QObject {
     if (!out.open(QIODevice::WriteOnly)) return nullptr;
     out.write(p.readAllStandardOutput());
     out.close();
+    if (r.options.contains({QStringLiteral("depth"), QStringLiteral("16")})) return Read16BitPnm(file);
     auto g = std::make_unique<TPixelGraphic>();
     try {
       g->LoadFromFile(file.toStdString());
@@ -58,35 +99,31 @@ class TestScanning : public QObject {
   }
 
   // The test device keeps its options from one scan to the next, so every
-  // row names its depth and pass mode. 16-bit scans are compared with the
-  // 8-bit scan of the same pattern (the engine reads only 8-bit PNM files).
+  // row names its depth (and, in colour, its pass mode).
   void scansMatchScanimage_data() {
     QTest::addColumn<QString>("mode");
     QTest::addColumn<QStringList>("options");
-    QTest::addColumn<QString>("referenceDepth");
-    QTest::addColumn<int>("tolerance");
     QTest::addColumn<int>("resolution");
     const QStringList pattern{QStringLiteral("resolution=50"), QStringLiteral("test-picture=Color pattern")};
-    auto with = [&](const char* depth, const char* threePass) {
-      return QStringList(pattern) << QStringLiteral("depth=") + QLatin1String(depth)
-                                  << QStringLiteral("three-pass=") + QLatin1String(threePass);
+    auto with = [&](const char* depth, const char* threePass = nullptr) {
+      QStringList options = QStringList(pattern) << QStringLiteral("depth=") + QLatin1String(depth);
+      if (threePass) options << QStringLiteral("three-pass=") + QLatin1String(threePass);
+      return options;
     };
-    QTest::newRow("colour") << "Color" << with("8", "no") << "8" << 0 << int(cr24Bit);
-    QTest::newRow("gray") << "Gray" << with("8", "no") << "8" << 0 << int(cr24Bit);
-    QTest::newRow("line art") << "Gray" << with("1", "no") << "1" << 0 << int(cr1Bit);
-    QTest::newRow("three passes") << "Color" << with("8", "yes") << "8" << 0 << int(cr24Bit);
-    QTest::newRow("16 bit colour") << "Color" << with("16", "no") << "8" << 1 << int(cr24Bit);
-    QTest::newRow("16 bit gray") << "Gray" << with("16", "no") << "8" << 1 << int(cr24Bit);
+    QTest::newRow("colour") << "Color" << with("8", "no") << int(cr24Bit);
+    QTest::newRow("gray") << "Gray" << with("8") << int(cr24Bit);
+    QTest::newRow("line art") << "Gray" << with("1") << int(cr1Bit);
+    QTest::newRow("three passes") << "Color" << with("8", "yes") << int(cr24Bit);
+    QTest::newRow("16 bit colour") << "Color" << with("16", "no") << int(cr24Bit);
+    QTest::newRow("16 bit gray") << "Gray" << with("16") << int(cr24Bit);
     QTest::newRow("grid") << "Gray"
                           << QStringList{QStringLiteral("resolution=30"), QStringLiteral("test-picture=Grid"),
                                          QStringLiteral("depth=8")}
-                          << "8" << 0 << int(cr24Bit);
+                          << int(cr24Bit);
   }
   void scansMatchScanimage() {
     QFETCH(QString, mode);
     QFETCH(QStringList, options);
-    QFETCH(QString, referenceDepth);
-    QFETCH(int, tolerance);
     QFETCH(int, resolution);
     TScanRequest request{QStringLiteral("test:0"), mode, {}};
     for (const QString& o : options) request.options.append({o.section('=', 0, 0), o.section('=', 1)});
@@ -110,10 +147,7 @@ class TestScanning : public QObject {
       QCOMPARE(g->Height(), 196);
     }
     if (fScanImage.isEmpty()) QSKIP("scanimage is not installed (Debian package sane-utils)");
-    TScanRequest reference = request;
-    for (auto& [name, value] : reference.options)
-      if (name == QStringLiteral("depth")) value = referenceDepth;
-    auto want = Reference(reference);
+    auto want = Reference(request);
     QVERIFY(want);
     QCOMPARE(g->Width(), want->Width());
     QCOMPARE(g->Height(), want->Height());
@@ -123,9 +157,7 @@ class TestScanning : public QObject {
       for (int x = 0; x < g->Width(); ++x) {
         const TRGB a = g->Colors(x, y), b = want->Colors(x, y);
         if (a != first) ++distinct;
-        for (int shift : {0, 8, 16})
-          QVERIFY2(qAbs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) <= tolerance,
-                   qPrintable(QStringLiteral("%1,%2: %3 against %4").arg(x).arg(y).arg(a, 6, 16).arg(b, 6, 16)));
+        QVERIFY2(a == b, qPrintable(QStringLiteral("%1,%2: %3 against %4").arg(x).arg(y).arg(a, 6, 16).arg(b, 6, 16)));
       }
     QVERIFY2(distinct > 0, "the test pattern is not flat");
   }
