@@ -15,7 +15,35 @@ std::unique_ptr<TPixelGraphic> NewLike(const TPixelGraphic& source, int width, i
   return result;
 }
 
+namespace {
+
+// The exact quarter turns of a 24-bit picture, copied in tiles so that both
+// pictures are read and written in cache-sized pieces.
+std::unique_ptr<TPixelGraphic> QuarterTurn24(const TPixelGraphic& source, bool clockwise) {
+  const int w = source.Width(), h = source.Height();
+  auto result = NewLike(source, h, w);
+  constexpr int kTile = 64;
+  for (int ty = 0; ty < w; ty += kTile)
+    for (int tx = 0; tx < h; tx += kTile)
+      for (int y = ty; y < std::min(w, ty + kTile); ++y) {
+        std::uint8_t* out = result->ScanLine(y);
+        for (int x = tx; x < std::min(h, tx + kTile); ++x) {
+          // 90: (x, y) from (y, h - 1 - x); 270: from (w - 1 - y, x).
+          const std::uint8_t* in = clockwise ? source.ScanLine(h - 1 - x) + 3 * std::int64_t(y)
+                                             : source.ScanLine(x) + 3 * std::int64_t(w - 1 - y);
+          out[3 * x] = in[0];
+          out[3 * x + 1] = in[1];
+          out[3 * x + 2] = in[2];
+        }
+      }
+  return result;
+}
+
+}  // namespace
+
 std::unique_ptr<TPixelGraphic> Rotated(TPixelGraphic& source, Extended angle) {
+  if (source.ColorResolution() == cr24Bit && (angle == 90 || angle == 270))
+    return QuarterTurn24(source, angle == 90);
   auto result = NewLike(source, 1, 1);
   result->RotateInterpolation = true;
   result->Rotate(true, source, angle);
