@@ -1,6 +1,13 @@
 #include "app/program_windows.h"
 
+#include <QAction>
+
+#include "browser/help_window.h"
 #include "browser/main_window.h"
+#include "files/folder_tree.h"
+#include "filetools/file_mover.h"
+#include "filetools/file_search.h"
+#include "filetools/incremental_rename.h"
 #include "filetools/small_file_dialogs.h"
 #include "platform/single_instance.h"
 
@@ -16,4 +23,42 @@ TProgramWindows::~TProgramWindows() = default;
 
 // A tool window is made here and its commands are connected to it; the
 // browser's entry then comes alive (TForm1::MakeAvailable).
-void TProgramWindows::ConnectCommands() { fBrowser->SetFileDialogs(fFileDialogs.get()); }
+void TProgramWindows::ConnectCommands() {
+  fBrowser->SetFileDialogs(fFileDialogs.get());
+  ConnectFileTools();
+}
+
+namespace {
+
+void Present(QWidget* window) {
+  window->show();
+  window->raise();
+  window->activateWindow();
+}
+
+}  // namespace
+
+void TProgramWindows::ConnectFileTools() {
+  TForm1* browser = fBrowser.get();
+  fMover = new TfSelectFiles(browser, fFileDialogs.get(), browser);
+  fSearch = new TfSearch(browser, browser);
+  fIncRename = new TfrmIncRename(browser, browser);
+  for (QAction* a : {browser->MoveButton, browser->MoveFiles1}) {
+    QObject::connect(a, &QAction::triggered, fMover, [this] { Present(fMover); });
+    browser->MakeAvailable(a);
+  }
+  browser->SearchFiles1->setShortcut(QKeySequence(Qt::Key_F3));
+  for (QAction* a : {browser->SearchButton, browser->SearchFiles1}) {
+    QObject::connect(a, &QAction::triggered, fSearch, [this] { Present(fSearch); });
+    browser->MakeAvailable(a);
+  }
+  QObject::connect(browser->IncrementalRename1, &QAction::triggered, fIncRename,
+                   [this] { fIncRename->StartFromSelection(); });
+  browser->MakeAvailable(browser->IncrementalRename1);
+  QObject::connect(browser->STV1, &TFolderTree::FolderChanged, fMover, [this] {
+    if (fMover->isVisible()) fMover->SetDestination(fBrowser->TreeFolder());
+  });
+  auto help = [browser](int context) { browser->Help()->ShowTopic(context); };
+  QObject::connect(fMover, &TfSelectFiles::HelpRequested, browser, help);
+  QObject::connect(fIncRename, &TfrmIncRename::HelpRequested, browser, help);
+}

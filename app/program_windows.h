@@ -9,6 +9,9 @@
 class TForm1;
 class TMacroChannel;
 class TSmallFileDialogs;
+class TfSearch;
+class TfSelectFiles;
+class TfrmIncRename;
 
 class TProgramWindows {
  public:
@@ -20,10 +23,18 @@ class TProgramWindows {
   TProgramWindows& operator=(const TProgramWindows&) = delete;
 
   TForm1& Browser() const { return *fBrowser; }
+  TfSelectFiles& Mover() const { return *fMover; }
+  TfSearch& Search() const { return *fSearch; }
+  TfrmIncRename& IncRename() const { return *fIncRename; }
 
  private:
   void ConnectCommands();
+  void ConnectFileTools();
 
   std::unique_ptr<TForm1> fBrowser;
   std::unique_ptr<TSmallFileDialogs> fFileDialogs;
+  // Children of the browser, which deletes them.
+  TfSelectFiles* fMover = nullptr;
+  TfSearch* fSearch = nullptr;
+  TfrmIncRename* fIncRename = nullptr;
 };
