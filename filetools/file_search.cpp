@@ -135,11 +135,15 @@ void TfSearch::btnFindClick() {
   JoinWorker();
   TSearchRequest request;
   request.pattern = SearchFor->text();
+  request.cap = fCap;
   const std::vector<TMountedVolume> volumes = MountedVolumes();
   request.prunedRoots = PseudoRoots(volumes);
   if (AllDrives->isChecked()) {
+    // The offered drives, with the pseudo file systems that may lie between them.
     std::vector<TMountedVolume> offered;
-    for (int i = 0; i < DriveComboBox1->count(); ++i) offered.push_back({DriveComboBox1->itemText(i), "offered"});
+    for (const TMountedVolume& v : volumes)
+      if (IsPseudoFileSystem(v.fsType)) offered.push_back(v);
+    for (int i = 0; i < DriveComboBox1->count(); ++i) offered.push_back({DriveComboBox1->itemText(i), "drive"});
     request.roots = SearchRoots(offered);
   } else if (!DriveComboBox1->currentText().isEmpty()) {
     request.roots << DriveComboBox1->currentText();

@@ -42,6 +42,8 @@ class TfSearch : public QWidget {
   QStringList Results() const;
   // The volume roots offered in the drive box (tests choose their own).
   void SetDrives(const QStringList& roots);
+  // The most lines the list takes (kSearchResultCap unless changed).
+  void SetResultCap(int cap) { fCap = cap; }
 
   void btnFindClick();
   void btnStopClick();
@@ -67,4 +69,5 @@ class TfSearch : public QWidget {
   std::shared_ptr<std::atomic<bool>> fStop;
   unsigned fGeneration = 0;
   bool fRunning = false;
+  int fCap = kSearchResultCap;
 };
