@@ -6,10 +6,11 @@
 #   2. the incremental rename of 10,000 files and its undo;
 #   3. the mover copying 1,000 files of 1 MB beside `cp`.
 #
-#   bench/file_tools.sh [BUILD_DIR]
+#   bench/file_tools.sh [BUILD_DIR] [search]
 #
 # BUILD_DIR is a Release build configured with -DVISTAMO_BUILD_BENCH=ON
-# (default build/release). Needs about 2.1 GB free under /tmp.
+# (default build/release); "search" runs the first part only. Needs about
+# 2.1 GB free under /tmp.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-$here/../build/release}" && pwd)
@@ -17,6 +18,8 @@ bench="$build/bench/file_tools_bench"
 work=$(mktemp -d /tmp/file-tools-bench.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 export QT_QPA_PLATFORM=offscreen
+# Only the search part: bench/file_tools.sh BUILD_DIR search
+only="${2:-all}"
 
 timed() {
   local start end
@@ -39,13 +42,13 @@ for a in range(200):
 PY
 sync
 find "$work/tree" -iname '*.jpg' >/dev/null  # warm the cache alike for all
-echo -n "find -iname: "; timed find "$work/tree" -iname '*.jpg' >/dev/null
-echo -n "find -iname: "; timed find "$work/tree" -iname '*.jpg' >/dev/null
-"$bench" walk "$work/tree" '*.jpg'
-"$bench" walk "$work/tree" '*.jpg'
-"$bench" search "$work/tree" '*.jpg'
-"$bench" search "$work/tree" '*.jpg'
+for round in 1 2; do
+  echo -n "find -iname: "; timed bash -c "find '$work/tree' -iname '*.jpg' | wc -l"
+done
+for round in 1 2; do "$bench" walk "$work/tree" '*.jpg'; done
+for round in 1 2 3; do "$bench" search "$work/tree" '*.jpg'; done
 rm -rf "$work/tree"
+[ "$only" = search ] && exit 0
 
 echo "== incremental rename of 10,000 files"
 mkdir "$work/rename"

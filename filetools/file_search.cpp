@@ -75,6 +75,9 @@ TfSearch::TfSearch(TBrowserLink* browser, QWidget* parent)
   ListBox1 = new QListView(this);
   ListBox1->setModel(fModel);
   ListBox1->setUniformItemSizes(true);
+  // Long lists are laid out a batch at a time between other events.
+  ListBox1->setLayoutMode(QListView::Batched);
+  ListBox1->setBatchSize(2000);
   ListBox1->setEditTriggers(QAbstractItemView::NoEditTriggers);
   StatusBar1 = new TStatusPanels(this);
   StatusBar1->AddTextPanel(345);

@@ -17,7 +17,8 @@
 
 namespace {
 
-constexpr qint64 kBatchMilliseconds = 30;
+// Each batch makes the list lay itself out again: a few per second are enough.
+constexpr qint64 kBatchMilliseconds = 150;
 
 struct TDirCloser {
   DIR* dir = nullptr;
@@ -33,10 +34,18 @@ QString PatternMask(const QString& pattern) {
 }  // namespace
 
 void SortSearchResults(QStringList* paths) {
-  std::sort(paths->begin(), paths->end(), [](const QString& a, const QString& b) {
-    const int folded = a.compare(b, Qt::CaseInsensitive);
-    return folded != 0 ? folded < 0 : a < b;
+  // Each key is folded once; comparing folded keys is a plain comparison.
+  std::vector<std::pair<QString, qsizetype>> keyed;
+  keyed.reserve(std::size_t(paths->size()));
+  for (qsizetype i = 0; i < paths->size(); ++i) keyed.emplace_back((*paths)[i].toCaseFolded(), i);
+  std::sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
+    if (a.first != b.first) return a.first < b.first;
+    return (*paths)[a.second] < (*paths)[b.second];
   });
+  QStringList sorted;
+  sorted.reserve(paths->size());
+  for (const auto& k : keyed) sorted << std::move((*paths)[k.second]);
+  *paths = std::move(sorted);
 }
 
 TSearchOutcome SearchFiles(const TSearchRequest& request, const std::atomic<bool>& stop, const TSearchSink& sink) {

@@ -32,7 +32,8 @@ using TSearchSink = std::function<void(QStringList batch, const QString& folder)
 // ".") are left out; symbolic links to folders are never followed, so a
 // link loop or a link back up the tree is met once, as a link; a link to a
 // regular file counts as a file. Folders that cannot be read are skipped.
-// `sink` receives batches at most every few dozen milliseconds.
+// `sink` receives a batch about every 150 milliseconds and a last one at the
+// end.
 TSearchOutcome SearchFiles(const TSearchRequest& request, const std::atomic<bool>& stop, const TSearchSink& sink);
 
 // The order of the result list: by the full path without regard to case,
