@@ -1,6 +1,7 @@
 #include "filetools/file_search.h"
 
 #include <QAbstractListModel>
+#include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -109,6 +110,7 @@ TfSearch::TfSearch(TBrowserLink* browser, QWidget* parent)
 TfSearch::~TfSearch() {
   if (fStop) fStop->store(true);
   JoinWorker();
+  if (fRunning) QApplication::restoreOverrideCursor();
 }
 
 void TfSearch::SetDrives(const QStringList& roots) {
