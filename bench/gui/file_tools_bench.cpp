@@ -1,9 +1,9 @@
 // Timings of the file tools (QElapsedTimer, not Google Benchmark).
 //
 //   file_tools_bench search DIR PATTERN
-//     the search window over DIR: time from "Find" to the final count, and
-//     the longest stall of the GUI thread while the results stream in
-//     (measured by a 1 ms timer that notes every gap between its ticks).
+//     the search window over DIR: time from "Find" to the final count; then
+//     a second search with the longest stall of the GUI thread while the
+//     results stream in (a 1 ms timer notes every gap between its ticks).
 //   file_tools_bench walk DIR PATTERN
 //     the walk alone, without a window.
 //   file_tools_bench rename DIR COUNT
@@ -51,30 +51,39 @@ class TBenchBrowser : public TBrowserLink {
   void ShowInList(const QString&) override {}
 };
 
+// One search; with `probe`, a 1 ms timer notes the longest gap between its
+// ticks (the probe's own wake-ups cost time, so the time to the count is
+// taken from a run without it).
+void RunSearch(TfSearch& window, bool probe, qint64* ms, qint64* longest) {
+  QElapsedTimer tick;
+  QTimer timer;
+  timer.setInterval(1);
+  QObject::connect(&timer, &QTimer::timeout, [&] { *longest = std::max(*longest, tick.restart()); });
+  QSignalSpy finished(&window, &TfSearch::SearchFinished);
+  QElapsedTimer clock;
+  clock.start();
+  tick.start();
+  if (probe) timer.start();
+  window.btnFindClick();
+  // The final sorted list is put in place in the same step as the count.
+  while (finished.isEmpty()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  *ms = clock.elapsed();
+  timer.stop();
+}
+
 int Search(const QString& dir, const QString& pattern) {
   TfSearch window(nullptr);
   window.SetDrives({dir});
   window.SearchFor->setText(pattern);
   window.show();
-  QElapsedTimer tick;
-  qint64 longest = 0;
-  QTimer probe;
-  probe.setInterval(1);
-  QObject::connect(&probe, &QTimer::timeout, [&] {
-    longest = std::max(longest, tick.restart());
-  });
-  QSignalSpy finished(&window, &TfSearch::SearchFinished);
-  QElapsedTimer clock;
-  clock.start();
-  tick.start();
-  probe.start();
-  window.btnFindClick();
-  // The final sorted list is put in place in the same step as the count.
-  while (finished.isEmpty()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-  const qint64 ms = clock.elapsed();
-  probe.stop();
-  Out() << "search: " << window.Results().size() << " files found in " << ms << " ms; longest GUI stall " << longest
-        << " ms\n";
+  // The first search of a run also pays for the list's first layout.
+  qint64 firstMs = 0, ms = 0, probedMs = 0, longest = 0;
+  RunSearch(window, false, &firstMs, &longest);
+  RunSearch(window, false, &ms, &longest);
+  longest = 0;
+  RunSearch(window, true, &probedMs, &longest);
+  Out() << "search: " << window.Results().size() << " files found in " << firstMs << " ms (first), " << ms
+        << " ms (again); with the stall probe " << probedMs << " ms, longest GUI stall " << longest << " ms\n";
   return 0;
 }
 
