@@ -1,7 +1,14 @@
 #include "app/program_windows.h"
 
+#include <QAction>
+
+#include "browser/help_window.h"
 #include "browser/main_window.h"
 #include "editor/acquire_window.h"
+#include "files/folder_tree.h"
+#include "filetools/file_mover.h"
+#include "filetools/file_search.h"
+#include "filetools/incremental_rename.h"
 #include "filetools/small_file_dialogs.h"
 #include "platform/message_box.h"
 #include "platform/single_instance.h"
@@ -41,4 +48,40 @@ void TProgramWindows::ConnectCommands() {
     QObject::connect(a, &QAction::triggered, fEditor.get(), showEditor);
     fBrowser->MakeAvailable(a);
   }
+  ConnectFileTools();
+}
+
+namespace {
+
+void Present(QWidget* window) {
+  window->show();
+  window->raise();
+  window->activateWindow();
+}
+
+}  // namespace
+
+void TProgramWindows::ConnectFileTools() {
+  TForm1* browser = fBrowser.get();
+  fMover = new TfSelectFiles(browser, fFileDialogs.get(), browser);
+  fSearch = new TfSearch(browser, browser);
+  fIncRename = new TfrmIncRename(browser, browser);
+  for (QAction* a : {browser->MoveButton, browser->MoveFiles1}) {
+    QObject::connect(a, &QAction::triggered, fMover, [this] { Present(fMover); });
+    browser->MakeAvailable(a);
+  }
+  browser->SearchFiles1->setShortcut(QKeySequence(Qt::Key_F3));
+  for (QAction* a : {browser->SearchButton, browser->SearchFiles1}) {
+    QObject::connect(a, &QAction::triggered, fSearch, [this] { Present(fSearch); });
+    browser->MakeAvailable(a);
+  }
+  QObject::connect(browser->IncrementalRename1, &QAction::triggered, fIncRename,
+                   [this] { fIncRename->StartFromSelection(); });
+  browser->MakeAvailable(browser->IncrementalRename1);
+  QObject::connect(browser->STV1, &TFolderTree::FolderChanged, fMover, [this] {
+    if (fMover->isVisible()) fMover->SetDestination(fBrowser->TreeFolder());
+  });
+  auto help = [browser](int context) { browser->Help()->ShowTopic(context); };
+  QObject::connect(fMover, &TfSelectFiles::HelpRequested, browser, help);
+  QObject::connect(fIncRename, &TfrmIncRename::HelpRequested, browser, help);
 }

@@ -10,6 +10,9 @@ class TForm1;
 class TMacroChannel;
 class TSmallFileDialogs;
 class TfrmAcquire;
+class TfSearch;
+class TfSelectFiles;
+class TfrmIncRename;
 
 class TProgramWindows {
  public:
@@ -22,11 +25,19 @@ class TProgramWindows {
 
   TForm1& Browser() const { return *fBrowser; }
   TfrmAcquire& Editor() const { return *fEditor; }
+  TfSelectFiles& Mover() const { return *fMover; }
+  TfSearch& Search() const { return *fSearch; }
+  TfrmIncRename& IncRename() const { return *fIncRename; }
 
  private:
   void ConnectCommands();
+  void ConnectFileTools();
 
   std::unique_ptr<TForm1> fBrowser;
   std::unique_ptr<TSmallFileDialogs> fFileDialogs;
   std::unique_ptr<TfrmAcquire> fEditor;
+  // Children of the browser, which deletes them.
+  TfSelectFiles* fMover = nullptr;
+  TfSearch* fSearch = nullptr;
+  TfrmIncRename* fIncRename = nullptr;
 };
