@@ -8,24 +8,11 @@
 #include <QTextStream>
 #include <functional>
 
+#include "bench/gui/event_spin.h"
 #include "bench/gui/proc_status.h"
 #include "editor/acquire_window.h"
 #include "view/dialogs/filter_conv_dialogs.h"
 #include "view/pg_image.h"
-
-namespace {
-
-bool Spin(const std::function<bool()>& done, int ms) {
-  QElapsedTimer t;
-  t.start();
-  while (!done()) {
-    if (t.elapsed() > ms) return false;
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-  }
-  return true;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);

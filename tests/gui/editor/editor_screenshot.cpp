@@ -14,21 +14,14 @@
 
 #include "editor/acquire_window.h"
 #include "platform/status_panels.h"
+#include "tests/gui/screenshot_support.h"
 #include "view/dialogs/filter_point_dialogs.h"
 #include "view/pg_image.h"
 
 namespace {
 
-int Fail(const char* what) {
-  std::fprintf(stderr, "FAIL: %s\n", what);
-  return 1;
-}
-
-QImage GrabScreen() {
-  QApplication::processEvents();
-  QTest::qWait(300);
-  return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
-}
+using vt_gui::Fail;
+using vt_gui::GrabScreen;
 
 // Four flat quadrants, easy to find on the screen.
 const TRGB kQuadrant[4] = {RGBOf(220, 40, 40), RGBOf(40, 200, 60), RGBOf(40, 60, 220), RGBOf(230, 220, 40)};
