@@ -273,8 +273,16 @@ void TfrmAcquire::PictureChanged() {
   tbTile->setChecked(false);
 }
 
-void TfrmAcquire::TakeSnapshot(const QString& undoName) {
-  fUndo = PGImage1->CopyPixelGraphic();
+void TfrmAcquire::TakeSnapshot(const QString& undoName) { KeepForUndo(undoName, PGImage1->CopyPixelGraphic()); }
+
+// A command that makes a new picture hands the old one to the undo slot as it
+// is: no copy of a picture that is about to be dropped anyway.
+void TfrmAcquire::Replace(const QString& undoName, std::unique_ptr<TPixelGraphic> result) {
+  KeepForUndo(undoName, PGImage1->ExchangePixelGraphic(std::move(result)));
+}
+
+void TfrmAcquire::KeepForUndo(const QString& undoName, std::shared_ptr<TPixelGraphic> before) {
+  fUndo = std::move(before);
   fUndoName = undoName;
   Undo1->setText(UndoCaption(undoName, true));
   Undo1->setEnabled(true);
@@ -289,7 +297,7 @@ void TfrmAcquire::ResetUndo() {
 
 void TfrmAcquire::Undo() {
   if (!fUndo) return;
-  PGImage1->SetPixelGraphic(std::move(fUndo));
+  PGImage1->ExchangePixelGraphic(std::move(fUndo));
   PGImage1->update();
   ResetUndo();
 }
@@ -368,8 +376,7 @@ void TfrmAcquire::RotateBy(Extended angle) {
     TPixelGraphic* held = Held();
     if (!held) return;
     THourGlass busy;
-    TakeSnapshot(QStringLiteral("Rotate"));
-    ShowNew(Rotated(*held, angle));
+    Replace(QStringLiteral("Rotate"), Rotated(*held, angle));
   });
 }
 
@@ -405,10 +412,9 @@ void TfrmAcquire::Crop() {
     }
     const QRect s = PGImage1->SelectionRect();
     RequireImageFits(s.width(), s.height(), held->ColorResolution());
-    TakeSnapshot(QStringLiteral("Crop"));
     auto cropped = Cropped(*held, s.left(), s.top(), s.width(), s.height());
     PGImage1->SetSelection(false);
-    ShowNew(std::move(cropped));
+    Replace(QStringLiteral("Crop"), std::move(cropped));
   });
 }
 
@@ -417,8 +423,7 @@ void TfrmAcquire::AddBorder(bool elliptic, int width, TRGB colour) {
     TPixelGraphic* held = Held();
     if (!held) return;
     THourGlass busy;
-    TakeSnapshot(QStringLiteral("Border"));
-    ShowNew(Bordered(*held, elliptic, width, colour));
+    Replace(QStringLiteral("Border"), Bordered(*held, elliptic, width, colour));
   });
 }
 
@@ -426,10 +431,9 @@ void TfrmAcquire::Bevel3D() {
   Guarded([&] {
     TPixelGraphic* held = Held();
     if (!held) return;
-    TakeSnapshot(QStringLiteral("3D Bevel"));
     auto result = std::make_unique<TPixelGraphic>();
     Make3DBevel(*held, *result);
-    ShowNew(std::move(result));
+    Replace(QStringLiteral("3D Bevel"), std::move(result));
   });
 }
 
@@ -454,8 +458,7 @@ void TfrmAcquire::ResizeTo(int width, int height) {
       return;
     }
     THourGlass busy;
-    TakeSnapshot(QStringLiteral("Resize"));
-    ShowNew(Resized(*held, width, height));
+    Replace(QStringLiteral("Resize"), Resized(*held, width, height));
   });
 }
 
@@ -541,7 +544,6 @@ void TfrmAcquire::ConvolutionFilter(TPGFilter& filter, const QString& undoName) 
     TPixelGraphic* held = Held();
     if (!held) return;
     THourGlass busy;
-    TakeSnapshot(undoName);
     auto result = std::make_unique<TPixelGraphic>();
     QProgressBar* gauge = SB1->Progress(kGaugePanel);
     QElapsedTimer clock;
@@ -566,7 +568,7 @@ void TfrmAcquire::ConvolutionFilter(TPGFilter& filter, const QString& undoName) 
     result->OnProgressStart = nullptr;
     result->OnProgress = nullptr;
     result->OnProgressEnd = nullptr;
-    ShowNew(std::move(result));
+    Replace(undoName, std::move(result));
   });
   SB1->Panel(kGaugePanel)->hide();
   SB1->Panel(kGaugeTextPanel)->show();
@@ -585,8 +587,7 @@ void TfrmAcquire::Distort(int effect) {
     THourGlass busy;
     auto result = Distorted(*held, effect);
     static const char* const names[] = {"Fisheye", "Swirl", "Emboss"};
-    TakeSnapshot(QString::fromLatin1(names[effect == 1 ? 0 : effect == 2 ? 1 : 2]));
-    ShowNew(std::move(result));
+    Replace(QString::fromLatin1(names[effect == 1 ? 0 : effect == 2 ? 1 : 2]), std::move(result));
   });
 }
 
@@ -595,10 +596,9 @@ void TfrmAcquire::PencilDrawing() {
     TPixelGraphic* held = Held();
     if (!held) return;
     THourGlass busy;
-    TakeSnapshot(QStringLiteral("Pencil Draw"));
     auto result = std::make_unique<TPixelGraphic>();
     MakePencilDrawing(*held, *result);
-    ShowNew(std::move(result));
+    Replace(QStringLiteral("Pencil Draw"), std::move(result));
   });
 }
 
@@ -607,10 +607,9 @@ void TfrmAcquire::Posterize() {
     TPixelGraphic* held = Held();
     if (!held) return;
     THourGlass busy;
-    TakeSnapshot(QStringLiteral("Posterize"));
     auto result = std::make_unique<TPixelGraphic>();
     MakePosterized(*held, *result);
-    ShowNew(std::move(result));
+    Replace(QStringLiteral("Posterize"), std::move(result));
   });
 }
 

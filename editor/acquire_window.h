@@ -124,6 +124,8 @@ class TfrmAcquire : public QMainWindow {
   void MakeToolBar();
   void PictureChanged();
   void TakeSnapshot(const QString& undoName);
+  void Replace(const QString& undoName, std::unique_ptr<TPixelGraphic> result);
+  void KeepForUndo(const QString& undoName, std::shared_ptr<TPixelGraphic> before);
   void ResetUndo();
   // Runs a command; a failure ends in the engine's message.
   void Guarded(const std::function<void()>& command);
@@ -151,7 +153,7 @@ class TfrmAcquire : public QMainWindow {
   void PointerClick();
 
   TBrowserLink* fBrowser;
-  std::unique_ptr<TPixelGraphic> fUndo;
+  std::shared_ptr<TPixelGraphic> fUndo;
   QString fUndoName;
   qint64 fLastGaugeTime = 0;
 };

@@ -18,24 +18,30 @@ std::unique_ptr<TPixelGraphic> NewLike(const TPixelGraphic& source, int width, i
 namespace {
 
 // The exact quarter turns of a 24-bit picture, copied in tiles so that both
-// pictures are read and written in cache-sized pieces.
+// pictures are read and written in cache-sized pieces. Rows are stored bottom
+// up; the row addresses are worked out once per tile row, not per pixel.
 std::unique_ptr<TPixelGraphic> QuarterTurn24(const TPixelGraphic& source, bool clockwise) {
   const int w = source.Width(), h = source.Height();
   auto result = NewLike(source, h, w);
+  const std::uint8_t* const firstRow = source.ScanLine(0);
+  const std::int64_t step = -source.BytesPerLine();  // from row y to row y + 1
   constexpr int kTile = 64;
   for (int ty = 0; ty < w; ty += kTile)
-    for (int tx = 0; tx < h; tx += kTile)
-      for (int y = ty; y < std::min(w, ty + kTile); ++y) {
-        std::uint8_t* out = result->ScanLine(y);
-        for (int x = tx; x < std::min(h, tx + kTile); ++x) {
-          // 90: (x, y) from (y, h - 1 - x); 270: from (w - 1 - y, x).
-          const std::uint8_t* in = clockwise ? source.ScanLine(h - 1 - x) + 3 * std::int64_t(y)
-                                             : source.ScanLine(x) + 3 * std::int64_t(w - 1 - y);
-          out[3 * x] = in[0];
-          out[3 * x + 1] = in[1];
-          out[3 * x + 2] = in[2];
+    for (int tx = 0; tx < h; tx += kTile) {
+      const int yEnd = std::min(w, ty + kTile), xEnd = std::min(h, tx + kTile);
+      for (int y = ty; y < yEnd; ++y) {
+        std::uint8_t* out = result->ScanLine(y) + 3 * std::int64_t(tx);
+        // 90: (x, y) from (y, h - 1 - x); 270: from (w - 1 - y, x).
+        const std::int64_t column = 3 * std::int64_t(clockwise ? y : w - 1 - y);
+        const std::uint8_t* in = firstRow + (clockwise ? step * (h - 1 - tx) : step * tx) + column;
+        const std::int64_t advance = clockwise ? -step : step;
+        for (int x = tx; x < xEnd; ++x, out += 3, in += advance) {
+          out[0] = in[0];
+          out[1] = in[1];
+          out[2] = in[2];
         }
       }
+    }
   return result;
 }
 

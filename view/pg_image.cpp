@@ -146,6 +146,14 @@ std::unique_ptr<TPixelGraphic> TPGImage::CopyPixelGraphic() {
   return copy;
 }
 
+std::shared_ptr<TPixelGraphic> TPGImage::ExchangePixelGraphic(std::shared_ptr<TPixelGraphic> next) {
+  std::shared_ptr<TPixelGraphic> before = fHeld;
+  ReleaseHeld();
+  TakeHeld(std::move(next));
+  PixelGraphicChanged();
+  return before;
+}
+
 void TPGImage::PixelGraphicChanged() {
   StopPaintThread();
   const bool has = fHeld && !fHeld->Empty();

@@ -45,6 +45,9 @@ class TPGImage : public QScrollArea {
   const TPixelGraphic* PeekPixelGraphic() const { return fHeld.get(); }
   // A copy the caller owns (null when empty), after stopping the paint worker.
   std::unique_ptr<TPixelGraphic> CopyPixelGraphic();
+  // Puts `next` in place of the held picture and hands the held one back
+  // uncopied (the editor keeps it as its undo state).
+  std::shared_ptr<TPixelGraphic> ExchangePixelGraphic(std::shared_ptr<TPixelGraphic> next);
   bool IsEmpty() const { return !fHeld || fHeld->Empty(); }
   // Size of the held image as of the last PixelGraphicChanged.
   int PixelGraphicWidth() const { return fPGWidth; }

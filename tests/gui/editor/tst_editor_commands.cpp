@@ -86,7 +86,7 @@ class TestEditorCommands : public QObject {
         {"rotate 180", [](TfrmAcquire& e) { e.RotateBy(180); }, W, H, cr24Bit,
          {{0, 0, W - 1, H - 1, 0}, {W - 1, H - 1, 0, 0, 0}}, "Undo Rotate"},
         {"rotate 270", [](TfrmAcquire& e) { e.RotateBy(270); }, H, W, cr24Bit,
-         {{0, 0, W - 1, 0, 0}, {H - 1, W - 1, 0, H - 1, 0}}, "Undo Rotate"},
+         {{0, 0, W - 1, 0, 0}, {H - 1, W - 1, 0, H - 1, 0}, {5, 7, W - 1 - 7, 5, 0}}, "Undo Rotate"},
         {"rotate 360", [](TfrmAcquire& e) { e.RotateBy(360); }, W, H, cr24Bit,
          {{0, 0, 0, 0, 0}, {W - 1, H - 1, W - 1, H - 1, 0}}, "Undo Rotate"},
         {"flip horizontal", [](TfrmAcquire& e) { e.FlipHorizontal(); }, W, H, cr24Bit,
