@@ -109,8 +109,8 @@ void TPixelGraphic::DitherPixel(int x, int y, TRGB colour) {
   std::uint8_t* row = fBits.get() + fBytesPerLine * (fHeight - 1 - y);
 
   auto entryOf = [&](std::uint32_t index) -> TRGB {
-    if (index < fPalette.size()) return fPalette[index];
-    return fPaletteIdent == pTrueColor ? index : 0;
+    if (index >= fPalette.size() && fPaletteIdent == pTrueColor) return index;
+    return IndexColor(index);
   };
   auto spread = [&](int ch, int err) {
     cur[at + ahead + ch] += 7 * err;

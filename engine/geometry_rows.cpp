@@ -5,16 +5,8 @@
 namespace geometry {
 
 TSourceRows::TSourceRows(const TPixelGraphic& source) : fSource(source) {
-  const int n = source.PaletteCount();
   const bool identity = source.PaletteIdent() == pTrueColor;
-  for (int i = 0; i < 256; ++i) {
-    if (identity)
-      fLut[i] = static_cast<TRGB>(i);
-    else if (i < n)
-      fLut[i] = source.Palette()[i];
-    else
-      fLut[i] = n > 0 ? source.Palette()[0] : 0;
-  }
+  for (std::uint32_t i = 0; i < 256; ++i) fLut[i] = identity ? i : source.IndexColor(i);
 }
 
 const std::uint8_t* TSourceRows::BGR(int y, int x0, int count) {

@@ -12,9 +12,8 @@
 
 namespace geometry {
 
-// Colours of a source image, row by row. A paletted pixel whose index lies
-// beyond the palette reads as the colour-table entry drawing would use
-// (palette entry 0, or black without a palette).
+// Colours of a source image, row by row; paletted pixels read as
+// TPixelGraphic::IndexColor gives them.
 class TSourceRows {
  public:
   explicit TSourceRows(const TPixelGraphic& source);

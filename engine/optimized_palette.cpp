@@ -335,6 +335,8 @@ std::vector<TRGB> OctreePalette(TPixelGraphic& target, const TPixelGraphic& sour
   }
   TOctree tree(n);
   const int entries = source.PaletteCount();
+  // Indices beyond the palette show entry 0.
+  for (int i = std::max(entries, 1); i < 256; ++i) use[0] += use[i];
   for (int i = 0; i < 256 && i < entries; ++i)
     if (use[i] > 0) tree.Insert(source.Palette()[i], use[i]);
   return tree.Palette();

@@ -1,6 +1,7 @@
 #include "pixel_graphic.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -47,6 +48,14 @@ std::int64_t BytesPerLineFor(std::int64_t width, int bitCount) {
   return ((static_cast<std::int64_t>(bitCount) * width + 31) / 32) * 4;
 }
 
+void RequireImageFits(std::int64_t width, std::int64_t height, TColorResolution resolution) {
+  // The row size stays below 2^38 for any side up to INT_MAX, but the product
+  // could still pass 64 bits: compare by division.
+  if (width > INT_MAX || height > INT_MAX ||
+      (height > 0 && BytesPerLineFor(width, BitCount(resolution)) > MaxImageBytes / height))
+    throw EPixelGraphic(EngineMessageFmt(31, "CreateDIBSection"));
+}
+
 void TPixelGraphic::FreeDeleter::operator()(std::uint8_t* p) const { std::free(p); }
 
 TPixelGraphic::TPixelGraphic() : Gamma(DisplayGamma), fMatch(std::make_unique<TColorMatchCache>()) {}
@@ -68,6 +77,7 @@ void TPixelGraphic::Assign(const TPixelGraphic* source) {
     SetPaletteIdent(source->PaletteIdent());
     SetPaletteCount(source->PaletteCount());
     fBackGroundColor = source->fBackGroundColor;
+    fBackGroundIsColour = source->fBackGroundIsColour;
     Dither = source->Dither;
     DitherErrorLimit = source->DitherErrorLimit;
     DitherErrorLimitAuto = source->DitherErrorLimitAuto;
@@ -101,18 +111,14 @@ void TPixelGraphic::SetSize(int width, int height, TColorResolution resolution) 
     return;
   }
   const int bits = ::BitCount(resolution);
-  const std::int64_t bytesPerLine = BytesPerLineFor(width, bits);  // < 2^33
-  // The product can exceed 64 bits (2^33 x 2^31): refuse oversized images
-  // before multiplying.
-  if (height > 0 && bytesPerLine > MaxImageBytes / height)
-    throw EPixelGraphic(EngineMessageFmt(31, "CreateDIBSection"));
+  RequireImageFits(width, height, resolution);
+  const std::int64_t bytesPerLine = BytesPerLineFor(width, bits);
   const std::int64_t imageSize = bytesPerLine * height;
 
   // Allocate before giving up the old memory, so a refused size leaves the
   // image as it was.
   std::unique_ptr<std::uint8_t, FreeDeleter> memory;
   if (imageSize > 0) {
-    if (imageSize > MaxImageBytes) throw EPixelGraphic(EngineMessageFmt(31, "CreateDIBSection"));
     memory.reset(static_cast<std::uint8_t*>(std::calloc(static_cast<std::size_t>(imageSize), 1)));
     if (!memory) throw EPixelGraphic(EngineMessageFmt(31, "CreateDIBSection"));
   }
@@ -156,7 +162,7 @@ void TPixelGraphic::SetColorResolution(TColorResolution r) {
 
 void TPixelGraphic::Clear() {
   if (fBits) {
-    const std::uint32_t bg = fBackGroundColor;
+    const std::uint32_t bg = BackGroundFill();
     if (bg == 0) {
       std::memset(fBits.get(), 0, static_cast<std::size_t>(fImageSize));
     } else if (fColorResolution == cr8Bit) {
@@ -195,7 +201,7 @@ void TPixelGraphic::RaiseXYOutOfRange() const { throw EPGXYIndexOutOfRange(Engin
 std::uint32_t TPixelGraphic::Pixels(int x, int y) const {
   if (x < 0 || y < 0 || x >= fWidth || y >= fHeight || !fBits) {
     if (RangeCheck) RaiseXYOutOfRange();
-    return fBackGroundColor;
+    return BackGroundFill();
   }
   const std::uint8_t* row = ScanLine(y);
   switch (fColorResolution) {
@@ -247,7 +253,12 @@ void TPixelGraphic::SetPixel(int x, int y, std::uint32_t value) {
 TRGB TPixelGraphic::Colors(int x, int y) const {
   const std::uint32_t raw = Pixels(x, y);
   if (fColorResolution == cr24Bit) return raw;
-  return PaletteEntries(static_cast<int>(raw));
+  return IndexColor(raw);
+}
+
+TRGB TPixelGraphic::IndexColor(std::uint32_t index) const {
+  if (index < fPalette.size()) return fPalette[index];
+  return fPalette.empty() ? 0 : fPalette[0];
 }
 
 void TPixelGraphic::SetColor(int x, int y, TRGB colour) {
@@ -258,12 +269,34 @@ void TPixelGraphic::SetColor(int x, int y, TRGB colour) {
 }
 
 TRGB TPixelGraphic::BackGroundColor() const {
-  if (fColorResolution == cr24Bit) return fBackGroundColor;
-  return PaletteEntries(static_cast<int>(fBackGroundColor));
+  if (fColorResolution == cr24Bit || fBackGroundIsColour) return fBackGroundColor;
+  return IndexColor(fBackGroundColor);
 }
 
 void TPixelGraphic::SetBackGroundColor(TRGB colour) {
-  fBackGroundColor = fColorResolution == cr24Bit ? colour : ColorToIndex(colour);
+  fBackGroundIsColour = fColorResolution == cr24Bit;
+  fBackGroundColor = fBackGroundIsColour ? colour : ColorToIndex(colour);
+}
+
+std::uint32_t TPixelGraphic::BackGroundFill() const {
+  if (fColorResolution == cr24Bit || !fBackGroundIsColour) return fBackGroundColor;
+  return NearestPaletteIndex(fPalette.data(), PaletteCount(), fBackGroundColor);
+}
+
+int HighestIndexUsed(const TPixelGraphic& image) {
+  if (image.Empty() || image.ColorResolution() == cr24Bit) return -1;
+  const int top = ColorTableSize(image.ColorResolution()) - 1;
+  const int width = image.Width();
+  int highest = 0;
+  for (int y = 0; y < image.Height() && highest < top; ++y) {
+    const std::uint8_t* row = image.ScanLine(y);
+    if (image.ColorResolution() == cr8Bit) {
+      for (int x = 0; x < width; ++x) highest = std::max<int>(highest, row[x]);
+    } else {
+      for (int x = 0; x < width; ++x) highest = std::max<int>(highest, static_cast<int>(image.Pixels(x, y)));
+    }
+  }
+  return highest;
 }
 
 // ------------------------------------------------------------------- palette

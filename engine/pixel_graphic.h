@@ -52,6 +52,12 @@ class TPGCanvasLink {
 // Bytes per row for a width and bit count, 64-bit so no width can wrap it.
 std::int64_t BytesPerLineFor(std::int64_t width, int bitCount);
 
+// Raises EPixelGraphic "CreateDIBSection failed" when an image of this size
+// could not be held (a side beyond int, or more pixel memory than
+// MaxImageBytes). Readers call it with the 64-bit numbers of a header before
+// they check the data behind them, so nothing is allocated for a refused size.
+void RequireImageFits(std::int64_t width, std::int64_t height, TColorResolution resolution);
+
 class TPixelGraphic {
  public:
   TPixelGraphic();
@@ -88,11 +94,21 @@ class TPixelGraphic {
   void SetPixel(int x, int y, std::uint32_t value);
   TRGB Colors(int x, int y) const;
   void SetColor(int x, int y, TRGB colour);
+  // The colour a palette index shows, as drawing shows it: its palette entry;
+  // an index beyond the palette shows entry 0, or black without a palette.
+  TRGB IndexColor(std::uint32_t index) const;
 
+  // The background: a colour while the image is true colour, a palette index
+  // once it is paletted. A colour set while the image was true colour (or
+  // empty) stays that colour when the image becomes paletted later: it is
+  // read back as itself and fills with the nearest palette entry.
   TRGB BackGroundColor() const;
   void SetBackGroundColor(TRGB colour);
   std::uint32_t BackGroundColorValue() const { return fBackGroundColor; }  // stored value
-  void SetBackGroundColorValue(std::uint32_t v) { fBackGroundColor = v; }
+  void SetBackGroundColorValue(std::uint32_t v) {
+    fBackGroundColor = v;
+    fBackGroundIsColour = false;
+  }
 
   // ---- palette
   int PaletteCount() const { return static_cast<int>(fPalette.size()); }
@@ -202,6 +218,8 @@ class TPixelGraphic {
 
  protected:
   void RaiseXYOutOfRange() const;
+  // What reads outside the image return and Clear fills with.
+  std::uint32_t BackGroundFill() const;
   void RebuildColorTableEntry(int i);
   void RebuildColorTable();
 
@@ -214,6 +232,8 @@ class TPixelGraphic {
   };
 
   std::uint32_t fBackGroundColor = 0;
+  // fBackGroundColor is a colour given while the image was true colour.
+  bool fBackGroundIsColour = false;
   TColorResolution fColorResolution = cr24Bit;
   std::unique_ptr<std::uint8_t, FreeDeleter> fBits;
   TBitmapInfoHeader fInfoHeader;
@@ -235,6 +255,11 @@ class TPixelGraphic {
   // Error rows and limit table while a dithered write is in progress.
   std::unique_ptr<TDitherState> fDither;
 };
+
+// The largest palette index the pixels of a paletted image use; -1 for a
+// true-colour or empty image. Stops early once the colour table's last
+// index is met.
+int HighestIndexUsed(const TPixelGraphic& image);
 
 // Gray value 0..765 of a colour: weighted (897 R + 1761 G + 342 B) div 1000, or R + G + B.
 int GrayValue(TRGB colour, bool weighted);

@@ -38,13 +38,7 @@ void TPixelGraphic::LoadFromStreamExt(TStream& stream, const std::string& ext, i
 // ----------------------------------------------------------------- saving
 
 void TPixelGraphic::SaveToFile(const std::string& fileName) {
-  TAtomicFile file(fileName);
-  {
-    TFileStream stream(file.TempName(), TFileMode::Create);
-    SaveToStreamByExtension(stream, LowerExtensionOf(fileName));
-    stream.Flush();
-  }
-  file.Commit();
+  WriteFileAtomically(fileName, [&](TStream& stream) { SaveToStreamByExtension(stream, LowerExtensionOf(fileName)); });
 }
 
 void TPixelGraphic::SaveToStreamByExtension(TStream& stream, const std::string& ext) {

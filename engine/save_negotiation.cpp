@@ -74,8 +74,9 @@ void ConvertForWriting(TPixelGraphic& graphic, TWriteResolution target, TPixelGr
       copy.SetPaletteIdent(pGray256);
       break;
     case wr256Colors:
+      // 236 optimised colours followed by the 16 system colours.
       copy.SetSize(w, h, cr8Bit);
-      CreateOptimizedPalette(copy, graphic, 236, true);
+      CreateOptimizedPalette(copy, graphic, 252, true);
       break;
     case wrTrueColor: copy.SetSize(w, h, cr24Bit); break;
   }

@@ -1,16 +1,23 @@
-// Shared set-up of the fuzz harnesses: a low pixel-memory cap so that fake
-// huge headers are refused before allocation, and no warning boxes.
+// Shared set-up of the fuzz harnesses: the engine's own pixel-memory cap, so
+// that headers claiming huge images meet the checks they meet in the program
+// (run with -rss_limit_mb=1024), and no warning boxes. The environment
+// variable VISTAMO_FUZZ_MAX_IMAGE_MIB lowers the cap for runs that trade that
+// for speed.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include "PGraphic.h"
 
 inline void FuzzSetup() {
   static const bool done = [] {
-    MaxImageBytes = std::int64_t{64} << 20;
+    if (const char* mib = std::getenv("VISTAMO_FUZZ_MAX_IMAGE_MIB")) {
+      const long long v = std::strtoll(mib, nullptr, 10);
+      if (v > 0) MaxImageBytes = std::int64_t{v} << 20;
+    }
     SetWarningHandler([](const std::string&, const std::string&, TWarningButtons) { return TWarningAnswer::OK; });
     return true;
   }();

@@ -28,9 +28,12 @@ inline bool FuzzSamePicture(const TPixelGraphic& a, const TPixelGraphic& b) {
 }
 
 // Writes `picture` with `writer`, reads it back with `reader` and traps on a
-// difference. Large pictures are left out to keep the fuzzer fast.
+// difference. Large pictures are left out to keep the fuzzer fast, and so are
+// resolutions the writer does not declare: saving converts those first.
 inline void FuzzRoundTrip(TPixelGraphic& picture, TFileFormatWriter& writer, TFileFormatReader& reader) {
   if (picture.Empty() || static_cast<std::int64_t>(picture.Width()) * picture.Height() > (1 << 18)) return;
+  picture.IdentifyPalette();
+  if (!WrContains(writer.CanWriteResolutions, CurrentWriteResolution(picture))) return;
   TMemoryStream written;
   writer.Write(written, picture);  // a writer failure on a picture a reader made is a finding too
   written.SetPosition(0);

@@ -5,19 +5,21 @@
 namespace {
 
 // Channel tables: Trunc(channel x factor), values of 256 or more become 255.
+// The factors are exact hundredths in integer arithmetic: in binary floating
+// point 1.3 lies a little below 1.3, and 90 x 1.3 would truncate to 116.
 struct TBevelTables {
   std::uint8_t top[256], left[256], bottom[256], right[256];
   TBevelTables() {
     for (int i = 0; i < 256; ++i) {
-      top[i] = Scaled(i, 1.55L);
-      left[i] = Scaled(i, 1.3L);
-      bottom[i] = Scaled(i, 0.7L);
-      right[i] = Scaled(i, 0.8L);
+      top[i] = Scaled(i, 155);
+      left[i] = Scaled(i, 130);
+      bottom[i] = Scaled(i, 70);
+      right[i] = Scaled(i, 80);
     }
   }
-  static std::uint8_t Scaled(int v, Extended f) {
-    const Extended s = v * f;
-    return s >= 256 ? 255 : static_cast<std::uint8_t>(static_cast<int>(s));
+  static std::uint8_t Scaled(int v, int percent) {
+    const int s = v * percent / 100;
+    return static_cast<std::uint8_t>(s >= 256 ? 255 : s);
   }
 };
 const TBevelTables kBevel;

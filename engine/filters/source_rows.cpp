@@ -10,25 +10,25 @@ void ReadRowBGR(const TPixelGraphic& image, int y, std::uint8_t* out) {
     std::memcpy(out, image.ScanLine(y), static_cast<std::size_t>(width) * 3);
     return;
   }
-  for (int x = 0; x < width; ++x) {
+  for (int x = 0; x < width; ++x, out += 3) {
     const TRGB c = image.Colors(x, y);
-    out[3 * x] = static_cast<std::uint8_t>(BlueOf(c));
-    out[3 * x + 1] = static_cast<std::uint8_t>(GreenOf(c));
-    out[3 * x + 2] = static_cast<std::uint8_t>(RedOf(c));
+    out[0] = static_cast<std::uint8_t>(BlueOf(c));
+    out[1] = static_cast<std::uint8_t>(GreenOf(c));
+    out[2] = static_cast<std::uint8_t>(RedOf(c));
   }
 }
 
 void ColorsToBGR(const TRGB* colours, int count, std::uint8_t* out) {
-  for (int x = 0; x < count; ++x) {
+  for (int x = 0; x < count; ++x, out += 3) {
     const TRGB c = colours[x];
-    out[3 * x] = static_cast<std::uint8_t>(c >> 16);
-    out[3 * x + 1] = static_cast<std::uint8_t>(c >> 8);
-    out[3 * x + 2] = static_cast<std::uint8_t>(c);
+    out[0] = static_cast<std::uint8_t>(c >> 16);
+    out[1] = static_cast<std::uint8_t>(c >> 8);
+    out[2] = static_cast<std::uint8_t>(c);
   }
 }
 
 void BGRToColors(const std::uint8_t* bgr, int count, TRGB* out) {
-  for (int x = 0; x < count; ++x) out[x] = RGBOf(bgr[3 * x + 2], bgr[3 * x + 1], bgr[3 * x]);
+  for (int x = 0; x < count; ++x, bgr += 3) out[x] = RGBOf(bgr[2], bgr[1], bgr[0]);
 }
 
 void TSourceRows::Reset(const TPixelGraphic* image, int slots) {

@@ -2,10 +2,10 @@
 #include "formats/bmp.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstring>
 #include <vector>
 
+#include "data_floor.h"
 #include "format_errors.h"
 #include "pg_stream.h"
 #include "pixel_graphic.h"
@@ -78,13 +78,18 @@ THeader ReadHeader(TStream& stream) {
   return h;
 }
 
-// Sizes the image, refusing in 64-bit arithmetic what SetSize could not hold.
-void SizeImage(TPixelGraphic& g, std::int64_t width, std::int64_t height, TColorResolution res) {
+// Refuses in 64-bit arithmetic what SetSize could not hold, before the data
+// behind the header is looked at.
+void CheckImageSize(std::int64_t width, std::int64_t height, TColorResolution res) {
   if (width < 0) throw EPGInvalidSize(EngineMessage(22));
-  if (height > INT_MAX || width > INT_MAX ||
-      (height > 0 && BytesPerLineFor(width, BitCount(res)) > MaxImageBytes / height))
-    throw EPixelGraphic(EngineMessageFmt(31, "CreateDIBSection"));
-  g.SetSize(static_cast<int>(width), static_cast<int>(height), res);
+  RequireImageFits(width, height, res);
+}
+
+// The stream must hold `before` bytes (masks, colour table) and then `rows`
+// rows of `rowBytes` before an image is sized for them.
+void RequireData(TStream& stream, std::int64_t before, std::int64_t rowBytes, std::int64_t rows) {
+  const std::int64_t left = stream.Remaining() - before;
+  if (left < 0 || (rows > 0 && rowBytes > 0 && left / rowBytes < rows)) throw EStreamError("Stream read error");
 }
 
 void Skip(TStream& stream, std::int64_t bytes) {
@@ -251,10 +256,13 @@ void ReadRunLengthPixels(TStream& stream, TPixelGraphic& g, const THeader& h) {
 
 void ReadBody(TStream& stream, TPixelGraphic& g, const THeader& h) {
   const std::int64_t rows = h.height < 0 ? -h.height : h.height;
+  const std::int64_t fileRowBytes = BytesPerLineFor(h.width, h.bitCount);
   if (h.core) {
     const TColorResolution res = ColorResolutionFromBitCount(h.bitCount);
-    SizeImage(g, h.width, rows, res);
     const int entries = ColorTableSize(res);
+    CheckImageSize(h.width, rows, res);
+    RequireData(stream, 3 * entries, fileRowBytes, rows);
+    g.SetSize(static_cast<int>(h.width), static_cast<int>(rows), res);
     if (entries == 0)
       g.SetPaletteIdent(pTrueColor);
     else
@@ -264,7 +272,10 @@ void ReadBody(TStream& stream, TPixelGraphic& g, const THeader& h) {
   }
 
   if (h.bitCount > 8) {
-    SizeImage(g, h.width, rows, cr24Bit);
+    CheckImageSize(h.width, rows, cr24Bit);
+    const std::int64_t masksBytes = h.compression == kBI_BITFIELDS ? 12 : 0;
+    RequireData(stream, masksBytes + std::int64_t{4} * h.clrUsed, fileRowBytes, rows);
+    g.SetSize(static_cast<int>(h.width), static_cast<int>(rows), cr24Bit);
     std::uint32_t masks[3] = {0x7C00, 0x03E0, 0x001F};
     if (h.bitCount == 32) {
       masks[0] = 0xFF0000;
@@ -284,9 +295,17 @@ void ReadBody(TStream& stream, TPixelGraphic& g, const THeader& h) {
   }
 
   const TColorResolution res = ColorResolutionFromBitCount(h.bitCount);
-  SizeImage(g, h.width, rows, res);
   const int tableSize = ColorTableSize(res);
   const std::int64_t listed = h.clrUsed == 0 ? tableSize : h.clrUsed;
+  CheckImageSize(h.width, rows, res);
+  if (h.compression == kBI_RLE8 || h.compression == kBI_RLE4) {
+    // Runs can stand for many pixels, but not for any number.
+    const std::int64_t block = std::min<std::int64_t>(h.sizeImage, stream.Remaining() - 4 * listed);
+    if (!PlausibleForData(BytesPerLineFor(h.width, h.bitCount) * rows, block)) throw EStreamError("Stream read error");
+  } else {
+    RequireData(stream, 4 * listed, fileRowBytes, rows);
+  }
+  g.SetSize(static_cast<int>(h.width), static_cast<int>(rows), res);
   const int kept = static_cast<int>(std::min<std::int64_t>(listed, tableSize));
   ReadColorTable(stream, g, kept, 4);
   // Entries beyond what the image can use still sit before the pixels.
@@ -379,6 +398,18 @@ TBMPFileFormatWriter::TBMPFileFormatWriter() {
   CanWriteResolutions = kAllWriteResolutions;
 }
 
+namespace {
+
+// Colour-table entries written for an image: its palette; a paletted image
+// without one gets the whole table (black), since "colours used" 0 promises
+// that many entries to every reader.
+int ColourTableEntries(const TPixelGraphic& g) {
+  if (g.ColorResolution() != cr24Bit && g.PaletteCount() == 0) return ColorTableSize(g.ColorResolution());
+  return g.PaletteCount();
+}
+
+}  // namespace
+
 void WriteDIBInfoHeader(TStream& stream, const TPixelGraphic& g) {
   std::uint8_t h[kInfoHeaderSize] = {};
   auto put16 = [&](int at, std::uint16_t v) {
@@ -395,11 +426,12 @@ void WriteDIBInfoHeader(TStream& stream, const TPixelGraphic& g) {
   put16(14, static_cast<std::uint16_t>(g.BitCount()));
   put32(16, kBI_RGB);
   put32(20, static_cast<std::uint32_t>(g.ImageSize()));
-  put32(32, static_cast<std::uint32_t>(g.PaletteCount()));
+  const int entries = ColourTableEntries(g);
+  put32(32, static_cast<std::uint32_t>(entries));
   stream.WriteBuffer(h, sizeof h);
-  std::vector<std::uint8_t> table(static_cast<std::size_t>(g.PaletteCount()) * 4);
-  for (int i = 0; i < g.PaletteCount(); ++i) {
-    const TRGB c = g.Palette()[i];
+  std::vector<std::uint8_t> table(static_cast<std::size_t>(entries) * 4);
+  for (int i = 0; i < entries; ++i) {
+    const TRGB c = g.IndexColor(static_cast<std::uint32_t>(i));
     table[4 * i] = static_cast<std::uint8_t>(BlueOf(c));
     table[4 * i + 1] = static_cast<std::uint8_t>(GreenOf(c));
     table[4 * i + 2] = static_cast<std::uint8_t>(RedOf(c));
@@ -408,7 +440,7 @@ void WriteDIBInfoHeader(TStream& stream, const TPixelGraphic& g) {
 }
 
 void TBMPFileFormatWriter::Write(TStream& stream, TPixelGraphic& g) {
-  const std::int64_t table = 4 * static_cast<std::int64_t>(g.PaletteCount());
+  const std::int64_t table = 4 * static_cast<std::int64_t>(ColourTableEntries(g));
   const std::int64_t offset = 14 + kInfoHeaderSize + table;
   stream.WriteByte('B');
   stream.WriteByte('M');

@@ -1,15 +1,10 @@
 #include "gif_writer.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <atomic>
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 
+#include "atomic_file.h"
 #include "gif_lzw_encoder.h"
 #include "pg_stream.h"
 #include "pixel_graphic.h"
@@ -127,10 +122,6 @@ void PutSubBlocks(std::vector<std::uint8_t>& out, const std::uint8_t* data, std:
   out.push_back(0);
 }
 
-[[noreturn]] void RaiseWriteError(const std::string& fileName, int err) {
-  throw EStreamError("Cannot write file " + fileName + ": " + std::strerror(err));
-}
-
 }  // namespace
 
 TBitmap24 AssignToBitmap(const TPixelGraphic& graphic) {
@@ -242,32 +233,8 @@ bool WriteBitmapAsGIF(const std::string& fileName, const TBitmap24& bitmap, bool
   if (!EncodeBitmapAsGIF(bitmap, interlaced, transparentColor, transparent, file)) return false;
 
   GIFWriteStatus = kGifStatusWriting;
-  // A temporary file in the target's folder, so that the rename cannot cross file systems.
-  static std::atomic<unsigned> serial{0};
-  const std::string temp =
-      fileName + ".~" + std::to_string(::getpid()) + "." + std::to_string(serial.fetch_add(1)) + ".tmp";
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) RaiseWriteError(fileName, errno);
-  const std::uint8_t* p = file.data();
-  std::size_t left = file.size();
-  int err = 0;
-  while (left > 0) {
-    const ssize_t n = ::write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      err = errno;
-      break;
-    }
-    p += n;
-    left -= static_cast<std::size_t>(n);
-  }
-  if (err == 0 && ::fsync(fd) != 0) err = errno;
-  if (::close(fd) != 0 && err == 0) err = errno;
-  if (err == 0 && std::rename(temp.c_str(), fileName.c_str()) != 0) err = errno;
-  if (err != 0) {
-    ::unlink(temp.c_str());
-    RaiseWriteError(fileName, err);
-  }
+  WriteFileAtomically(fileName,
+                      [&](TStream& stream) { stream.WriteBuffer(file.data(), static_cast<std::int64_t>(file.size())); });
   GIFWriteStatus = 0;
   return true;
 }

@@ -42,10 +42,11 @@ constexpr int kGifStatusColorTable = 6;
 bool EncodeBitmapAsGIF(const TBitmap24& bitmap, bool interlaced, TRGB transparentColor, bool transparent,
                        std::vector<std::uint8_t>& out);
 
-// Writes the file beside the target under a temporary name and renames it
-// into place only when it is complete, so a failed write never touches an
-// existing file. Returns false with GIFWriteStatus set when the picture
-// cannot be written; a failing file system raises EStreamError.
+// Writes the file through the engine's atomic file (TAtomicFile), so a failed
+// write never touches an existing file, a replaced file keeps its
+// permissions and a symbolic link keeps pointing to the new file. Returns
+// false with GIFWriteStatus set when the picture cannot be written; a failing
+// file system raises EStreamError.
 bool WriteBitmapAsGIF(const std::string& fileName, const TBitmap24& bitmap, bool interlaced, TRGB transparentColor,
                       bool transparent);
 

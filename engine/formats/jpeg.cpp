@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "data_floor.h"
 #include "format_errors.h"
 #include "formats/jpeg_lib.h"
 #include "pg_stream.h"
@@ -11,13 +12,15 @@ J_DCT_METHOD JPEGReadDCTMethod = JDCT_ISLOW;
 J_DCT_METHOD JPEGWriteDCTMethod = JDCT_FLOAT;
 std::uint8_t JPEGQuality = 80;
 bool JPEGProgressive = false;
-thread_local int JPEGLoadScaleDenominator = 1;
+thread_local constinit int JPEGLoadScaleDenominator = 1;
 
 namespace {
 
 using EJpeg = EPGJPGFileFormatReaderWriter;
 
 const char* const kJpegDescription = "JPEG (JFIF compliant)";
+// The library's text for data that ends before the picture does.
+const char* const kJpegDataEndsEarly = "Premature end of JPEG file";
 
 std::string ColorSpaceName(J_COLOR_SPACE space) {
   switch (space) {
@@ -78,11 +81,16 @@ static void ReadJpgBody(TStream& stream, TPixelGraphic& graphic, int index) {
     resolution = cr24Bit;
   else
     throw EJpeg("JPG: " + EngineMessage(30));
-  // Refuse before the library allocates its own whole-image buffers.
+  // Refuse before the library allocates its own whole-image buffers: a size
+  // the engine cannot hold, then a picture the compressed data left cannot
+  // stand for. The buffers of progressive files hold the whole coded picture
+  // (about twice its pixels) also when it is decoded at a fraction of its
+  // size, so the coded size is what the data must stand for.
   const std::int64_t width = info.output_width;
   const std::int64_t height = info.output_height;
-  if (BytesPerLineFor(width, BitCount(resolution)) * height > MaxImageBytes)
-    throw EJpeg("JPG: " + EngineMessageFmt(31, "CreateDIBSection"));
+  RequireImageFits(width, height, resolution);
+  const std::int64_t coded = ProductOrMax(BytesPerLineFor(info.image_width, BitCount(resolution)), info.image_height);
+  if (!PlausibleForData(coded, jpeg.DataLeft())) throw EJpeg(std::string("JPG: ") + kJpegDataEndsEarly);
 
   jpeg.Start();
   graphic.SetSize(static_cast<int>(width), static_cast<int>(height), resolution);

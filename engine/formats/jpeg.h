@@ -14,7 +14,9 @@ extern std::uint8_t JPEGQuality;         // 80, 0..100
 extern bool JPEGProgressive;             // false
 // Loads on the calling thread decode at 1/N of the size (1, 2, 4 or 8), straight
 // from the coefficients: for thumbnails, which need far fewer pixels.
-extern thread_local int JPEGLoadScaleDenominator;  // 1
+// constinit: no dynamic initialisation, so other units reach it directly (the
+// init-function check GCC emits otherwise trips its null-pointer sanitizer).
+extern thread_local constinit int JPEGLoadScaleDenominator;  // 1
 
 class TJPGFileFormatReader : public TFileFormatReader {
  public:

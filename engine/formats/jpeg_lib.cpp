@@ -160,6 +160,10 @@ void TJpegDecompressor::Check(bool ok) {
   if (!ok) fContext.RaiseFailure();
 }
 
+std::int64_t TJpegDecompressor::DataLeft() const {
+  return static_cast<std::int64_t>(fSource->pub.bytes_in_buffer) + std::max<std::int64_t>(0, fSource->stream->Remaining());
+}
+
 void TJpegDecompressor::ReadHeader() {
   Check(Guarded(
       &fContext, [](void* o, void*) { jpeg_read_header(static_cast<j_decompress_ptr>(o), TRUE); }, &fInfo, nullptr));

@@ -41,6 +41,9 @@ class TJpegDecompressor {
   TJpegDecompressor& operator=(const TJpegDecompressor&) = delete;
 
   jpeg_decompress_struct& Info() { return fInfo; }
+  // Compressed bytes not yet decoded: what the source buffer holds and the
+  // rest of the stream.
+  std::int64_t DataLeft() const;
   void ReadHeader();
   void CalcOutputDimensions();
   void Start();

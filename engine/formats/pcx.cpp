@@ -133,7 +133,11 @@ TPCXFileFormatReader::TPCXFileFormatReader() {
   DetectsContent = true;
 }
 
-bool TPCXFileFormatReader::IsFormat(const std::uint8_t* header, int valid) const { return valid >= 1 && header[0] == 10; }
+// The manufacturer byte alone is too weak a mark (a Targa file whose ID field
+// is 10 bytes long starts with it): the version and the encoding must fit too.
+bool TPCXFileFormatReader::IsFormat(const std::uint8_t* header, int valid) const {
+  return valid >= 3 && header[0] == 10 && header[1] <= 5 && header[2] == 1;
+}
 
 void TPCXFileFormatReader::Read(TStream& stream, TPixelGraphic& graphic, int index) {
   GuardFormatErrors<EPGPCXFileFormatReader>("PCX", [&] { ReadBody(stream, graphic, index); });
@@ -192,7 +196,14 @@ void TPCXFileFormatReader::ReadBody(TStream& stream, TPixelGraphic& graphic, int
     stream.SetPosition(dataPos);
   }
 
-  graphic.SetSize(static_cast<int>(width), static_cast<int>(height), ColorResolutionFromBitCount(bits));
+  const TColorResolution resolution = ColorResolutionFromBitCount(bits);
+  RequireImageFits(width, height, resolution);
+  // A run gives at most 63 bytes of a scan line, so every line takes at least
+  // one byte per 63; nothing is allocated for lines the data cannot hold.
+  const std::int64_t lineLength = std::int64_t{h.bytesPerLine} * h.planes;
+  const std::int64_t dataLeft = stream.Remaining() - (bits == 8 ? kPaletteTrailerSize : 0);
+  if (dataLeft / height < (lineLength + 62) / 63) PcxError(EngineMessage(32));
+  graphic.SetSize(static_cast<int>(width), static_cast<int>(height), resolution);
   if (systemColours) {
     graphic.SetPaletteIdent(pSys16);
   } else if (!palette.empty()) {
@@ -201,14 +212,13 @@ void TPCXFileFormatReader::ReadBody(TStream& stream, TPixelGraphic& graphic, int
   }
 
   const std::size_t planeLength = static_cast<std::size_t>(h.bytesPerLine);
-  const std::size_t lineLength = planeLength * static_cast<std::size_t>(h.planes);
-  std::vector<std::uint8_t> line(lineLength);
+  std::vector<std::uint8_t> line(static_cast<std::size_t>(lineLength));
   TPcxInput in(stream);
   const int w = static_cast<int>(width);
   graphic.ProgressStart();
   try {
     for (int y = 0; y < graphic.Height(); ++y) {
-      DecodeScanLine(in, line.data(), lineLength);
+      DecodeScanLine(in, line.data(), line.size());
       std::uint8_t* row = graphic.ScanLine(y);
       switch (bits) {
         case 1: ConvertRow1(line.data(), row, w); break;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "data_floor.h"
 #include "gif_lzw_decoder.h"
 #include "pg_stream.h"
 #include "pixel_graphic.h"
@@ -112,16 +113,13 @@ void StoreRow(TPixelGraphic& g, int y, const std::uint8_t* values, int width) {
   }
 }
 
-// Decodes the image data at the cursor into the target, which is already
-// sized to the image. Returns the number of pixels written.
-std::int64_t DecodeImageData(TGifParse& p, const TGifImage& img) {
-  TPixelGraphic& g = *p.target;
+// The image data at the cursor: the minimum code size (-1 when the data
+// ends before it) and the joined sub-blocks; the cursor ends after the
+// terminator.
+int ReadCodeBytes(TGifParse& p, std::vector<std::uint8_t>& codes) {
   const int minCodeSize = p.Byte(p.pos);
-  if (minCodeSize < 0) return 0;
+  if (minCodeSize < 0) return -1;
   p.Advance(1);
-
-  // Join the sub-blocks; the cursor ends after the terminator.
-  std::vector<std::uint8_t> codes;
   while (p.pos < p.data.size()) {
     const std::size_t len = p.data[p.pos++];
     if (len == 0) break;
@@ -130,6 +128,13 @@ std::int64_t DecodeImageData(TGifParse& p, const TGifImage& img) {
                  p.data.begin() + static_cast<std::ptrdiff_t>(p.pos + take));
     p.Advance(take);
   }
+  return minCodeSize;
+}
+
+// Decodes the codes into the target, which is already sized to the image.
+// Returns the number of pixels written.
+std::int64_t DecodeImageData(TGifParse& p, const TGifImage& img, int minCodeSize, const std::vector<std::uint8_t>& codes) {
+  TPixelGraphic& g = *p.target;
 
   // Values the pixel format can hold: SetPixel semantics for each depth.
   static std::uint8_t literal[3][4096];
@@ -251,12 +256,20 @@ bool ImageDescriptor(TGifParse& p, bool wanted) {
     p.decodedPixels = 0;
     p.stopAfterImage = true;
     if (img.width == 0 || img.height == 0) return true;  // nothing to decode
-    g.SetSize(img.width, img.height, ResolutionForBits(img.bits));
+    const TColorResolution resolution = ResolutionForBits(img.bits);
+    RequireImageFits(img.width, img.height, resolution);
+    std::vector<std::uint8_t> codes;
+    const int minCodeSize = ReadCodeBytes(p, codes);
+    // A header claiming far more pixels than the codes could give decodes
+    // nothing and sizes nothing.
+    if (minCodeSize < 0 || !PlausibleForData(std::int64_t{img.width} * img.height, static_cast<std::int64_t>(codes.size())))
+      return true;
+    g.SetSize(img.width, img.height, resolution);
     const int colours = 1 << img.bits;
     g.SetPaletteCount(colours);
     for (int i = 0; i < colours; ++i)
       g.SetPaletteEntry(i, RGBOf(img.table[3 * i], img.table[3 * i + 1], img.table[3 * i + 2]));
-    p.decodedPixels = DecodeImageData(p, img);
+    p.decodedPixels = DecodeImageData(p, img, minCodeSize, codes);
   } else {
     p.Advance(1);  // minimum code size
     p.SkipSubBlocks();

@@ -4,6 +4,7 @@
 #include <climits>
 #include <vector>
 
+#include "data_floor.h"
 #include "formats/png_lib.h"
 #include "format_errors.h"
 #include "pg_stream.h"
@@ -151,9 +152,11 @@ static void ReadPngBody(TStream& stream, TPixelGraphic& graphic, int index) {
   const TPngHeader h = HeaderOf(png, info);
   const TColorResolution resolution = ResolutionFor(h);
   const int bits = BitCount(resolution);
-  if (h.width > INT_MAX || h.height > INT_MAX ||
-      BytesPerLineFor(h.width, bits) * static_cast<std::int64_t>(h.height) > MaxImageBytes)
-    throw EPng("PNG: " + EngineMessageFmt(31, "CreateDIBSection"));
+  RequireImageFits(h.width, h.height, resolution);
+  // The image data follows the header chunks: a size it cannot plausibly
+  // inflate to is refused before the pixel memory is allocated.
+  if (!PlausibleForData(BytesPerLineFor(h.width, bits) * h.height, stream.Remaining()))
+    throw EPng("PNG: Not enough image data");
 
   // Transparency is composed onto a background; the engine has no alpha.
   bool useFileBackground = false;
@@ -322,8 +325,11 @@ static void WritePngBody(TStream& stream, TPixelGraphic& graphic) {
       colorType = PNG_COLOR_TYPE_GRAY;
     } else {
       colorType = PNG_COLOR_TYPE_PALETTE;
-      for (int i = 0; i < graphic.PaletteCount(); ++i) {
-        const TRGB c = graphic.PaletteEntries(i);
+      // Every index the pixels use must have an entry; those beyond the
+      // palette show entry 0, as they do on screen.
+      const int entries = std::max({graphic.PaletteCount(), HighestIndexUsed(graphic) + 1, 1});
+      for (int i = 0; i < entries; ++i) {
+        const TRGB c = graphic.IndexColor(static_cast<std::uint32_t>(i));
         palette.push_back(png_color{static_cast<png_byte>(RedOf(c)), static_cast<png_byte>(GreenOf(c)),
                                     static_cast<png_byte>(BlueOf(c))});
       }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "data_floor.h"
 #include "format_errors.h"
 #include "pg_stream.h"
 #include "pixel_graphic.h"
@@ -32,6 +33,9 @@ class TPxMTokenizer {
   }
 
   bool AtEnd() { return fPos == fLen && !Fill(); }
+
+  // Bytes not yet taken: what the buffer still holds and the rest of the stream.
+  std::int64_t Available() { return static_cast<std::int64_t>(fLen - fPos) + std::max<std::int64_t>(0, fStream.Remaining()); }
 
   // A character for a number: a comment runs from "#" to the end of the line
   // and is skipped; the line end itself is returned.
@@ -120,22 +124,37 @@ int BitsOfVariant(int variant) {
   }
 }
 
-void ReadAsciiRow(TPxMTokenizer& tok, int variant, std::uint32_t maximum, int width, std::uint8_t* row) {
+// The fewest bytes that can hold the samples of a width x height image: one
+// digit per ASCII sample with a separator between numbers (plain PBM digits
+// need none), the packed rows of the binary variants.
+std::int64_t MinimumDataBytes(int variant, std::int64_t width, std::int64_t height) {
+  const std::int64_t pixels = ProductOrMax(width, height);
+  switch (variant) {
+    case 1: return pixels;
+    case 2: return ProductOrMax(pixels, 2) - 1;
+    case 3: return ProductOrMax(pixels, 6) - 1;
+    case 4: return ProductOrMax((width + 7) / 8, height);
+    case 5: return pixels;
+    default: return ProductOrMax(pixels, 3);
+  }
+}
+
+void ReadAsciiRow(TPxMTokenizer& tok, int variant, std::uint32_t maximum, std::int64_t width, std::uint8_t* row) {
   switch (variant) {
     case 1: {
       // Each pixel is one digit (plain PBM needs no blanks between them):
       // 0 is white (index 1), anything else black (index 0).
       std::memset(row, 0, static_cast<std::size_t>((width + 7) / 8));
-      for (int x = 0; x < width; ++x)
+      for (std::int64_t x = 0; x < width; ++x)
         if (tok.Digit() == 0) row[x >> 3] = static_cast<std::uint8_t>(row[x >> 3] | (0x80u >> (x & 7)));
       break;
     }
     case 2:
-      for (int x = 0; x < width; ++x) row[x] = Scale(tok.Number(), maximum);
+      for (std::int64_t x = 0; x < width; ++x) row[x] = Scale(tok.Number(), maximum);
       break;
     case 3:
-      for (int x = 0; x < width; ++x) {
-        std::uint8_t* p = row + 3 * static_cast<std::int64_t>(x);
+      for (std::int64_t x = 0; x < width; ++x) {
+        std::uint8_t* p = row + 3 * x;
         p[2] = Scale(tok.Number(), maximum);
         p[1] = Scale(tok.Number(), maximum);
         p[0] = Scale(tok.Number(), maximum);
@@ -195,6 +214,9 @@ void TPxMFileFormatReader::Read(TStream& stream, TPixelGraphic& graphic, int ind
     const std::uint32_t maximum = bits == 1 ? 1 : tok.Number();
     // A maximum of 0 would divide by zero when scaling.
     if (width == 0 || height == 0 || maximum == 0 || (binary && maximum >= 256)) ReaderError(EngineMessage(30));
+    RequireImageFits(width, height, resolution);
+    // Nothing is allocated for rows the data cannot hold.
+    if (tok.Available() < MinimumDataBytes(variant, width, height)) ReaderError(EngineMessage(32));
     graphic.SetSize(static_cast<int>(width), static_cast<int>(height), resolution);
 
     // Binary samples scale through a table; 255 maps to itself.
@@ -239,7 +261,7 @@ void TPxMFileFormatReader::Read(TStream& stream, TPixelGraphic& graphic, int ind
           }
           break;
         }
-        default: ReadAsciiRow(tok, variant, maximum, static_cast<int>(width), row); break;
+        default: ReadAsciiRow(tok, variant, maximum, w, row); break;
       }
       if (graphic.Progress(y, static_cast<int>(height))) break;
     }

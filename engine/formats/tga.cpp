@@ -27,6 +27,7 @@ struct TTGAHeader {
   bool RightToLeft() const { return descriptor & 0x10; }
   bool TopToBottom() const { return descriptor & 0x20; }
   bool RunLength() const { return imageType >= 9; }
+  bool Gray() const { return imageType == 3 || imageType == 11; }
   bool KnownType() const {
     return imageType == 1 || imageType == 2 || imageType == 3 || imageType == 9 || imageType == 10 || imageType == 11;
   }
@@ -72,14 +73,6 @@ class TTGAInput {
       n -= k;
     }
   }
-  void Skip(std::size_t n) {
-    while (n > 0) {
-      if (fPos == fLen) Fill();
-      const std::size_t k = std::min(n, fLen - fPos);
-      fPos += k;
-      n -= k;
-    }
-  }
 
  private:
   void Fill() {
@@ -94,28 +87,41 @@ class TTGAInput {
   std::size_t fLen = 0;
 };
 
-// Decodes one row of run-length packets into `row` (width pixels of `bpp`
-// bytes). A packet running past the row end is cut there: the rest of a
-// repeat is dropped, the rest of a literal is skipped, nothing reaches the
-// next row.
-void ReadRunLengthRow(TTGAInput& in, std::uint8_t* row, int width, int bpp) {
-  int x = 0;
-  std::uint8_t value[4];
-  while (x < width) {
-    const std::uint8_t h = in.Byte();
-    const int count = (h & 127) + 1;
-    const int take = std::min(count, width - x);
-    std::uint8_t* d = row + static_cast<std::int64_t>(x) * bpp;
-    if (h & 128) {
-      in.Bytes(value, static_cast<std::size_t>(bpp));
-      for (int i = 0; i < take; ++i, d += bpp) std::memcpy(d, value, static_cast<std::size_t>(bpp));
-    } else {
-      in.Bytes(d, static_cast<std::size_t>(take) * bpp);
-      in.Skip(static_cast<std::size_t>(count - take) * bpp);
+// Run-length packets (header h, count (h and 127) + 1; h >= 128: one pixel
+// value repeated, else that many values). A packet may run past the end of a
+// row: what is left of it continues on the next row.
+class TTGARunDecoder {
+ public:
+  TTGARunDecoder(TTGAInput& in, int bpp) : fIn(in), fBpp(static_cast<std::size_t>(bpp)) {}
+
+  // Fills `row` with `width` pixels of bpp bytes.
+  void Row(std::uint8_t* row, int width) {
+    int x = 0;
+    while (x < width) {
+      if (fLeft == 0) {
+        const std::uint8_t h = fIn.Byte();
+        fLeft = (h & 127) + 1;
+        fRepeat = (h & 128) != 0;
+        if (fRepeat) fIn.Bytes(fValue, fBpp);
+      }
+      const int take = std::min(fLeft, width - x);
+      std::uint8_t* d = row + static_cast<std::int64_t>(x) * static_cast<std::int64_t>(fBpp);
+      if (fRepeat)
+        for (int i = 0; i < take; ++i, d += fBpp) std::memcpy(d, fValue, fBpp);
+      else
+        fIn.Bytes(d, static_cast<std::size_t>(take) * fBpp);
+      fLeft -= take;
+      x += take;
     }
-    x += take;
   }
-}
+
+ private:
+  TTGAInput& fIn;
+  std::size_t fBpp;
+  int fLeft = 0;  // pixels of the current packet not yet placed
+  bool fRepeat = false;
+  std::uint8_t fValue[4] = {};
+};
 
 struct TProgressScope {
   explicit TProgressScope(TPixelGraphic& g) : graphic(g) { graphic.ProgressStart(); }
@@ -167,20 +173,31 @@ void TTGAFileFormatReader::Read(TStream& stream, TPixelGraphic& graphic, int ind
 
     const int width = h.width;
     const int height = h.height;
-    graphic.SetSize(width, height, h.depth == 8 ? cr8Bit : cr24Bit);
-    if (h.depth == 8) {
-      if (withMap) {
-        graphic.SetPaletteCount(static_cast<int>(palette.size()));
-        for (std::size_t i = 0; i < palette.size(); ++i) graphic.SetPaletteEntry(static_cast<int>(i), palette[i]);
-      } else {
-        graphic.SetPaletteIdent(pGray256);
-      }
+    // Gray with alpha (16 bits of a black-and-white type) keeps the gray byte.
+    const bool grayAlpha = h.depth == 16 && h.Gray();
+    const TColorResolution resolution = h.depth == 8 || grayAlpha ? cr8Bit : cr24Bit;
+    RequireImageFits(width, height, resolution);
+    // The data must be able to hold every pixel before the image is sized:
+    // all of them stored, or a full packet of 128 for each header.
+    const std::int64_t pixels = std::int64_t{width} * height;
+    if (h.RunLength()) {
+      if (stream.Remaining() / (1 + bpp) < (pixels + 127) / 128) Error(EngineMessage(32));
+    } else if (stream.Remaining() / bpp < pixels) {
+      throw EStreamError("Stream read error");
+    }
+    graphic.SetSize(width, height, resolution);
+    if (h.depth == 8 && withMap) {
+      graphic.SetPaletteCount(static_cast<int>(palette.size()));
+      for (std::size_t i = 0; i < palette.size(); ++i) graphic.SetPaletteEntry(static_cast<int>(i), palette[i]);
+    } else if (resolution == cr8Bit) {
+      graphic.SetPaletteIdent(pGray256);
     }
 
     const bool fast = !h.RunLength() && (h.depth == 8 || h.depth == 24) && !h.RightToLeft();
     const std::int64_t rowBytes = static_cast<std::int64_t>(width) * bpp;
     std::vector<std::uint8_t> buffer(fast ? 0 : static_cast<std::size_t>(rowBytes));
     TTGAInput input(stream);
+    TTGARunDecoder runs(input, bpp);
 
     TProgressScope progress(graphic);
     for (int r = 0; r < height; ++r) {
@@ -190,15 +207,18 @@ void TTGAFileFormatReader::Read(TStream& stream, TPixelGraphic& graphic, int ind
         stream.ReadBuffer(row, rowBytes);
       } else {
         if (h.RunLength())
-          ReadRunLengthRow(input, buffer.data(), width, bpp);
+          runs.Row(buffer.data(), width);
         else
           stream.ReadBuffer(buffer.data(), rowBytes);
         const std::uint8_t* s = buffer.data();
         const bool mirror = h.RightToLeft();
         for (int p = 0; p < width; ++p, s += bpp) {
           const int x = mirror ? width - 1 - p : p;
+          if (resolution == cr8Bit) {
+            row[x] = s[0];  // the index, or the gray byte before the alpha byte
+            continue;
+          }
           switch (h.depth) {
-            case 8: row[x] = s[0]; break;
             case 16: {
               const TRGB c = Color16(static_cast<std::uint16_t>(s[0] | (s[1] << 8)));
               std::uint8_t* d = row + 3 * static_cast<std::int64_t>(x);

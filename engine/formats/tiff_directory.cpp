@@ -86,9 +86,9 @@ void TDirectory::CheckType(std::uint16_t tag) const {
   if (e && e->type != kTypeByte && e->type != kTypeShort && e->type != kTypeLong) UnsupportedType(e->type);
 }
 
-std::uint32_t TDirectory::GetTag(std::uint16_t tag) const {
+std::uint32_t TDirectory::GetTag(std::uint16_t tag, std::uint32_t missing) const {
   const TEntry* e = Find(tag);
-  if (!e) return 0;
+  if (!e) return missing;
   switch (e->type) {
     case kTypeByte: return e->value[0];
     case kTypeShort: return U16(e->value);

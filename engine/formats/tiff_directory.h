@@ -24,6 +24,7 @@ enum : std::uint16_t {
   kYResolution = 283,
   kPlanarConfiguration = 284,
   kResolutionUnit = 296,
+  kPredictor = 317,
   kColorMap = 320,
 };
 
@@ -61,8 +62,8 @@ class TDirectory {
   // Raises the field-type error when the tag is present with a type other
   // than BYTE, SHORT or LONG.
   void CheckType(std::uint16_t tag) const;
-  // Single value; 0 when the tag is missing.
-  std::uint32_t GetTag(std::uint16_t tag) const;
+  // Single value; `missing` (the tag's default) when the tag is missing.
+  std::uint32_t GetTag(std::uint16_t tag, std::uint32_t missing = 0) const;
   // All values of the tag; empty when missing. An array reaching past the
   // end of the stream is refused.
   std::vector<std::uint32_t> GetTagArray(std::uint16_t tag) const;

@@ -2,6 +2,7 @@
 #include <cstring>
 #include <vector>
 
+#include "data_floor.h"
 #include "formats/tiff.h"
 #include "formats/tiff_directory.h"
 #include "format_errors.h"
@@ -17,10 +18,30 @@ namespace {
 
 const char* const kStripCountText = "TIFF: NumStripOffsets<>(ImageLength+RowsPerStrip-1) div RowsPerStrip";
 
+// Baseline values of tags a file may leave out.
+constexpr std::uint32_t kDefaultSamplesPerPixel = 1;
+constexpr std::uint32_t kDefaultBitsPerSample = 1;
+constexpr std::uint32_t kNoPredictor = 1;
+constexpr std::uint32_t kHorizontalPredictor = 2;
+
+std::uint32_t SamplesPerPixel(const tiff::TDirectory& dir) {
+  return dir.GetTag(tiff::kSamplesPerPixel, kDefaultSamplesPerPixel);
+}
+
+// BitsPerSample, one value per sample (the default for each when missing).
+std::vector<std::uint32_t> BitsPerSample(const tiff::TDirectory& dir, std::uint32_t samples) {
+  if (!dir.Has(tiff::kBitsPerSample)) return std::vector<std::uint32_t>(samples, kDefaultBitsPerSample);
+  return dir.GetTagArray(tiff::kBitsPerSample);
+}
+
+std::uint32_t Compression(const tiff::TDirectory& dir) {
+  return dir.GetTag(tiff::kCompression, kTIFFCompressionNone);
+}
+
 // What Read needs from a directory, checked.
 struct TLayout {
   std::uint32_t width = 0, height = 0;
-  std::uint32_t compression = 0, photometric = 0, samples = 0;
+  std::uint32_t compression = 0, photometric = 0, samples = 0, predictor = kNoPredictor;
   std::int64_t rowsPerStrip = 0;
   int bits = 0;  // bits per sample (all samples alike)
   std::uint32_t stripCount = 0;  // values of StripOffsets; the list itself is read once it is checked
@@ -33,13 +54,14 @@ TLayout ReadLayout(const tiff::TDirectory& dir) {
   TLayout l;
   l.width = dir.GetTag(kImageWidth);
   l.height = dir.GetTag(kImageLength);
-  l.compression = dir.GetTag(kCompression);
+  l.compression = Compression(dir);
   l.photometric = dir.GetTag(kPhotometric);
   if (dir.GetTag(kPlanarConfiguration) > 1) ReaderError("TIFF: " + EngineMessageFmt(7, "PlanarConfiguration"));
-  l.samples = dir.GetTag(kSamplesPerPixel);
+  l.samples = SamplesPerPixel(dir);
   if (l.samples != 1 && l.samples != 3 && l.samples != 4) ReaderError("TIFF: Invalid SamplesPerPixel");
-  if (dir.Count(kBitsPerSample) != l.samples) ReaderError("TIFF: Invalid count of SamplesPerPixel");
-  const std::vector<std::uint32_t> bps = dir.GetTagArray(kBitsPerSample);
+  if (dir.Has(kBitsPerSample) && dir.Count(kBitsPerSample) != l.samples)
+    ReaderError("TIFF: Invalid count of SamplesPerPixel");
+  const std::vector<std::uint32_t> bps = BitsPerSample(dir, l.samples);
   bool ok = false;
   const std::uint32_t p = l.photometric;
   if (l.samples == 1)
@@ -60,7 +82,27 @@ TLayout ReadLayout(const tiff::TDirectory& dir) {
   }
   // A map holds three thirds of at most 2^16 entries each; more is not a map.
   if (dir.Count(kColorMap) <= 3u * 65536u) l.colorMap = dir.GetTagArray(kColorMap);
+  l.predictor = dir.GetTag(kPredictor, kNoPredictor);
   return l;
+}
+
+// Horizontal differencing is undone for 8-bit samples; any other prediction
+// would decode to noise, so it is refused.
+void CheckPredictor(const TLayout& l) {
+  if (l.predictor == kNoPredictor || (l.predictor == kHorizontalPredictor && l.bits == 8)) return;
+  ReaderError("TIFF: Unsupported predictor " + std::to_string(l.predictor));
+}
+
+// Each 8-bit sample was stored as the difference to the same sample of the
+// pixel before it in the row.
+void UndoHorizontalPrediction(std::uint8_t* row, std::int64_t rowBytes, std::int64_t samples) {
+  for (std::int64_t i = samples; i < rowBytes; ++i) row[i] = static_cast<std::uint8_t>(row[i] + row[i - samples]);
+}
+
+// The fewest bytes the strips of the image can take: every row stored, or
+// for PackBits a two-byte run per 128 bytes of each row (runs end with the row).
+std::int64_t MinimumStripBytes(bool packBits, std::int64_t rowBytes, std::int64_t rows) {
+  return packBits ? ProductOrMax(2 * ((rowBytes + 127) / 128), rows) : ProductOrMax(rowBytes, rows);
 }
 
 void CheckCompression(std::uint32_t compression) {
@@ -101,7 +143,7 @@ void CheckStripCount(TLayout& l, TPixelGraphic& graphic) {
 
 void SetPalette(const TLayout& l, TPixelGraphic& graphic) {
   if (l.samples != 1) return;
-  if (l.bits == 1) {
+  if (l.bits == 1 && !(l.photometric == 3 && !l.colorMap.empty())) {
     graphic.SetPaletteIdent(pBlackWhite);
     return;
   }
@@ -221,22 +263,26 @@ void TTIFFileFormatReader::Read(TStream& stream, TPixelGraphic& graphic, int ind
     const tiff::TDirectory dir(stream, index);
     TLayout l = ReadLayout(dir);
     CheckCompression(l.compression);
+    CheckPredictor(l);
     CheckStripCount(l, graphic);
-  // At most one offset per row by now, so the list is no larger than the image.
-  l.stripOffsets = dir.GetTagArray(tiff::kStripOffsets);
+    // At most one offset per row by now, so the list is no larger than the image.
+    l.stripOffsets = dir.GetTagArray(tiff::kStripOffsets);
 
     if (l.width > 0x7FFFFFFF) ReaderError("TIFF: " + EngineMessageFmt(20, "ImageWidth"));
     if (l.height > 0x7FFFFFFF) ReaderError("TIFF: " + EngineMessageFmt(20, "ImageLength"));
     const int width = static_cast<int>(l.width);
     const int height = static_cast<int>(l.height);
     const TColorResolution resolution = l.samples == 1 ? ColorResolutionFromBitCount(l.bits) : cr24Bit;
+    const std::int64_t rowBytes = (std::int64_t{l.bits} * l.samples * width + 7) / 8;
+    const bool packBits = l.compression == kTIFFCompressionPackBits;
+    RequireImageFits(width, height, resolution);
+    // Nothing is allocated for rows the file cannot hold.
+    if (MinimumStripBytes(packBits, rowBytes, height) > dir.Length()) ReaderError("TIFF: " + EngineMessage(32));
     graphic.SetSize(width, height, resolution);
     SetPalette(l, graphic);
     // No pixels, nothing to read (and no row buffer for a width without rows).
     if (width == 0 || height == 0) return;
 
-    const std::int64_t rowBytes = (std::int64_t{l.bits} * l.samples * width + 7) / 8;
-    const bool packBits = l.compression == kTIFFCompressionPackBits;
     const bool whiteIsZero = l.photometric == 0;
     const bool cmyk = l.photometric == 5;
     std::vector<std::uint8_t> buffer(l.samples == 4 ? static_cast<std::size_t>(rowBytes) : 0);
@@ -252,6 +298,7 @@ void TTIFFileFormatReader::Read(TStream& stream, TPixelGraphic& graphic, int ind
         UnpackBitsRow(input, target, rowBytes, y);
       else
         input.Bytes(target, rowBytes);
+      if (l.predictor == kHorizontalPredictor) UndoHorizontalPrediction(target, rowBytes, l.samples);
 
       if (l.samples == 1) {
         if (whiteIsZero)
@@ -290,12 +337,13 @@ void TTIFFileFormatReader::GetInfo(TStream& stream, int index, TFileInfo& info) 
     info.Width = static_cast<int>(dir.GetTag(kImageWidth));
     info.Height = static_cast<int>(dir.GetTag(kImageLength));
     std::int64_t bits = 0;
-    if (dir.Count(kBitsPerSample) <= 0xFFFF)
-      for (std::uint32_t b : dir.GetTagArray(kBitsPerSample)) bits += b;
+    const std::uint32_t samples = SamplesPerPixel(dir);
+    if (dir.Count(kBitsPerSample) <= 0xFFFF && samples <= 0xFFFF)
+      for (std::uint32_t b : BitsPerSample(dir, samples)) bits += b;
     info.BitsPerPixel = static_cast<int>(std::min<std::int64_t>(bits, 0x7FFFFFFF));
     info.ColorsText = bits > 23 ? "16.7 M" : std::to_string(std::int64_t{1} << bits);
 
-    const std::uint32_t compression = dir.GetTag(kCompression);
+    const std::uint32_t compression = Compression(dir);
     std::string text = dir.Motorola() ? "M, " : "I, ";
     switch (compression) {
       case 1: text += "Uncompr."; break;

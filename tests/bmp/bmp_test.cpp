@@ -101,6 +101,31 @@ TEST(BmpWriter, RoundTripsAllEightResolutionsNatively) {
   }
 }
 
+// A paletted image without palette entries (a palette TIFF without a colour
+// map reads so) still gets the whole table "colours used" promises: the
+// file reads back with the same pixels, all black.
+TEST(BmpWriter, PalettedImageWithoutEntriesWritesTheWholeTable) {
+  for (TColorResolution res : {cr1Bit, cr4Bit, cr8Bit}) {
+    SCOPED_TRACE(BitCount(res));
+    TPixelGraphic g;
+    g.SetSize(5, 3, res);
+    g.SetPaletteIdent(pNone);
+    for (int x = 0; x < 5; ++x) g.SetPixel(x, 1, static_cast<std::uint32_t>(x % 2));
+    ASSERT_EQ(g.PaletteCount(), 0);
+    const auto bytes = Saved(g);
+    const std::uint32_t entries = static_cast<std::uint32_t>(ColorTableSize(res));
+    EXPECT_EQ(U32At(bytes, 46), entries) << "colours used";
+    EXPECT_EQ(U32At(bytes, 10), 54 + 4 * entries) << "data offset";
+    EXPECT_EQ(bytes.size(), 54 + 4 * entries + g.ImageSize());
+    TPixelGraphic back;
+    Load(bytes, back);
+    for (int x = 0; x < 5; ++x) {
+      EXPECT_EQ(back.Pixels(x, 1), g.Pixels(x, 1));
+      EXPECT_EQ(back.Colors(x, 1), RGBOf(0, 0, 0));
+    }
+  }
+}
+
 TEST(BmpWriter, BlackAndWhiteHeaderIs62Bytes) {
   TPixelGraphic g;
   g.SetSize(8, 2, cr1Bit);
@@ -413,17 +438,28 @@ TEST(BmpReader, DamagedFilesEndInBmpMessages) {
   };
   for (const auto& c : cases) EXPECT_EQ(LoadError(c.bytes), c.text) << c.what;
 
-  // A cut file keeps what was read.
-  TBmpLayout s;
-  s.width = 1;
-  s.height = 200;
-  s.pixels.assign(800, 0x40);
-  auto bytes = MakeBmp(s);
-  bytes.resize(54 + 400);
+  // Headers whose rows the file cannot hold: nothing is allocated for them
+  // (a 32-bit row of 357,913,941 pixels alone would take 1.4 GB).
+  const TCase unallocated[] = {
+      {"32-bit row of 1.4 GB", with([](TBmpLayout& s) { s.width = 357913941, s.height = 1, s.bitCount = 32, s.pixels.clear(); }),
+       "BMP: Stream read error"},
+      {"24-bit 18000 x 18000", with([](TBmpLayout& s) { s.width = 18000, s.height = 18000; }), "BMP: Stream read error"},
+      {"8-bit rows behind 1024 colours", with([](TBmpLayout& s) { s.bitCount = 8, s.clrUsed = 256; }),
+       "BMP: Stream read error"},
+      {"OS/2 8-bit 30000 x 30000", with([](TBmpLayout& s) { s.headerSize = 12, s.width = 30000, s.height = 30000, s.bitCount = 8; }),
+       "BMP: Stream read error"},
+      {"RLE8 30000 x 30000 in 4 bytes",
+       with([](TBmpLayout& s) { s.width = 30000, s.height = 30000, s.bitCount = 8, s.compression = 1, s.pixels = {0, 0, 0, 1}; }),
+       "BMP: Stream read error"},
+      {"rows cut", truncated(with([](TBmpLayout& s) { s.width = 1, s.height = 200, s.pixels.assign(800, 0x40); }), 54 + 400),
+       "BMP: Stream read error"},
+  };
+  for (const auto& c : unallocated) {
+    TPixelGraphic g;
+    EXPECT_EQ(LoadError(c.bytes, &g), c.text) << c.what;
+    EXPECT_TRUE(g.Empty()) << c.what;
+  }
   TPixelGraphic g;
-  EXPECT_EQ(LoadError(bytes, &g), "BMP: Stream read error");
-  EXPECT_EQ(g.Height(), 200);
-  EXPECT_EQ(g.Pixels(0, 199), RGBOf(0x40, 0x40, 0x40)) << "bottom rows were read";
 
   TBMPFileFormatReader reader;
   TMemoryStream st(MakeBmp(TBmpLayout{}));

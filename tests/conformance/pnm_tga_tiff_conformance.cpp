@@ -93,46 +93,6 @@ conf::TFormatRules PnmRules() {
 
 // ------------------------------------------------------------------- TGA
 
-// How the run-length packets of a file meet the row ends.
-struct TTgaPackets {
-  bool crossRows = false;  // some packet runs past a row end
-  bool cutRunsOut = false;  // read with packets cut at row ends, the data ends early
-};
-
-TTgaPackets WalkPackets(const std::string& d) {
-  TTgaPackets t;
-  if (d.size() < 18 || static_cast<std::uint8_t>(d[2]) < 9) return t;
-  auto u16 = [&](int at) { return static_cast<std::uint8_t>(d[at]) | (static_cast<std::uint8_t>(d[at + 1]) << 8); };
-  const std::uint64_t width = u16(12), height = u16(14), bpp = static_cast<std::uint8_t>(d[16]) / 8;
-  std::uint64_t pos = 18 + static_cast<std::uint8_t>(d[0]);
-  if (d[1] == 1) pos += u16(5) * ((static_cast<std::uint8_t>(d[7]) + 7) / 8);
-  if (width == 0 || bpp == 0) return t;
-  // Continuous: where packets land.
-  std::uint64_t p = pos, done = 0;
-  while (done < width * height && p < d.size()) {
-    const int h = static_cast<std::uint8_t>(d[p++]);
-    const std::uint64_t count = (h & 127) + 1;
-    if (done % width + count > width && done + count <= width * height) t.crossRows = true;
-    p += h & 128 ? bpp : count * bpp;
-    done += count;
-  }
-  // Cut at each row end.
-  p = pos;
-  for (std::uint64_t y = 0; y < height && !t.cutRunsOut; ++y)
-    for (std::uint64_t x = 0; x < width;) {
-      if (p >= d.size()) {
-        t.cutRunsOut = true;
-        break;
-      }
-      const int h = static_cast<std::uint8_t>(d[p++]);
-      const std::uint64_t count = (h & 127) + 1;
-      p += h & 128 ? bpp : count * bpp;
-      if (p > d.size()) t.cutRunsOut = true;
-      x += count;
-    }
-  return t;
-}
-
 conf::TFormatRules TgaRules() {
   conf::TFormatRules r;
   r.name = "TGA";
@@ -149,23 +109,14 @@ conf::TFormatRules TgaRules() {
     if (depth != 8 && depth != 16 && depth != 24 && depth != 32) return "TGA: Not supported subformat";
     if (depth == 8 && mapType == 1 && entrySize != 16 && entrySize != 24 && entrySize != 32)
       return "TGA: Not supported subformat";
-    // Packets are cut at row ends; data written with packets across rows then
-    // runs out before the last row.
-    if (WalkPackets(d).cutRunsOut) return "TGA: Unexpected end of file";
     return "";
   };
   // 16-bit pixels are widened by times 8 (no low bits repeated).
   r.tolerance = [](const vt::ManifestEntry& e) {
     const std::string d = ReadWhole(e.FullPath());
-    const bool sixteen = d.size() >= 18 && (d[16] == 16 || (d[1] == 1 && d[7] == 16));
+    const bool grayAlpha = d.size() >= 18 && (d[2] == 3 || d[2] == 11);
+    const bool sixteen = d.size() >= 18 && ((d[16] == 16 && !grayAlpha) || (d[1] == 1 && d[7] == 16));
     return sixteen ? 7 : 0;
-  };
-  r.explainDifference = [](const TPixelGraphic&, const conf::TRgbImage&, const conf::TRgbImage&) -> std::string {
-    const std::string d = ReadWhole(gCurrent->FullPath());
-    if (d.size() >= 18 && (d[2] == 3 || d[2] == 11) && d[16] == 16)
-      return "16-bit gray-and-alpha pixels are read as 5-5-5 colour";
-    if (WalkPackets(d).crossRows) return "run-length packets crossing a row end are cut there";
-    return "";
   };
   r.prepare = [] { GammaCorrection = true; };
   return r;
@@ -231,18 +182,18 @@ std::string TiffRefusal(const vt::ManifestEntry& e) {
   // No classic header (BigTIFF): no reader recognises the data.
   if (!p.ok) return p.length >= 4 ? EngineMessage(6) : "";
   // Tags the reader asks for, in its order; other field types are refused.
-  for (int tag : {256, 257, 259, 262, 284, 277, 258, 273, 278, 320}) {
+  // Missing SamplesPerPixel, BitsPerSample and Compression take the baseline
+  // value 1.
+  const auto spp = p.Value(277, 1);
+  const std::uint64_t compression = p.Value(259, 1);
+  for (int tag : {256, 257, 259, 262, 284, 277, 258, 273, 278, 320, 317}) {
     const int type = p.Type(tag);
     if (type != 0 && type != 1 && type != 3 && type != 4) return "TIFF: Unsupported field Type: " + std::to_string(type);
     if (tag == 284 && p.Value(284) > 1) return "TIFF: PlanarConfiguration invalid";
-    if (tag == 277) {
-      const auto spp = p.Value(277);
-      if (spp != 1 && spp != 3 && spp != 4) return "TIFF: Invalid SamplesPerPixel";
-    }
+    if (tag == 277 && spp != 1 && spp != 3 && spp != 4) return "TIFF: Invalid SamplesPerPixel";
     if (tag == 258) {
-      const auto spp = p.Value(277);
-      if (p.tags.count(258) ? p.Count(258) != spp : spp != 0) return "TIFF: Invalid count of SamplesPerPixel";
-      const auto& b = p.tags.at(258).second;
+      if (p.Has(258) && p.Count(258) != spp) return "TIFF: Invalid count of SamplesPerPixel";
+      const std::vector<std::uint64_t> b = p.Has(258) ? p.tags.at(258).second : std::vector<std::uint64_t>(spp, 1);
       const auto ph = p.Value(262);
       bool fits = false;
       if (spp == 1) fits = (ph == 0 || ph == 1 || ph == 3) && (b[0] == 1 || b[0] == 4 || b[0] == 8);
@@ -252,7 +203,7 @@ std::string TiffRefusal(const vt::ManifestEntry& e) {
     }
     if (tag == 278 && p.Value(278) == 0 && p.Count(273) != 1) return "TIFF: Invalid RowsPerStrip";
   }
-  switch (p.Value(259)) {
+  switch (compression) {
     case 1:
     case 32773: break;
     case 2: return "TIFF: Unsupported compression CCITT 1D";
@@ -260,8 +211,12 @@ std::string TiffRefusal(const vt::ManifestEntry& e) {
     case 4: return "TIFF: Unsupported compression Group 4 Fax";
     case 5: return "TIFF: Unsupported compression LZW";
     case 6: return "TIFF: Unsupported compression JPEG";
-    default: return "TIFF: Unsupported compression " + std::to_string(p.Value(259));
+    default: return "TIFF: Unsupported compression " + std::to_string(compression);
   }
+  // Horizontal differencing is undone for 8-bit samples only.
+  const std::uint64_t predictor = p.Value(317, 1);
+  const std::uint64_t bits = p.Has(258) ? p.Value(258) : 1;
+  if (predictor != 1 && !(predictor == 2 && bits == 8)) return "TIFF: Unsupported predictor " + std::to_string(predictor);
   const std::uint64_t height = p.Value(257);
   std::uint64_t rps = p.Value(278);
   if (rps == 0 || rps > height) rps = height;
@@ -286,7 +241,6 @@ conf::TFormatRules TiffRules() {
     const TTiffPeek p = PeekTiff(gCurrent->FullPath());
     if (p.Value(262) == 5) return "CMYK is converted by subtraction (R = 255 - C - K)";
     if (p.Value(266) == 2) return "FillOrder 2 (bits reversed in each byte) is not read";
-    if (p.Value(262) == 3 && p.Value(258) == 1) return "1-bit images are black and white; their colour map is not used";
     if (p.Value(277) == 4 && p.Value(338) == 1) return "associated alpha is ignored, not divided out";
     if (p.Value(277) == 4 && p.Has(338)) return "the extra sample is ignored, not composited";
     return "";
@@ -576,4 +530,37 @@ TEST(WrittenFiles, TiffSeveralImagesReadPageByPage) {
     ASSERT_TRUE(PillowFrame(file, i, other)) << "page " << i;
     EXPECT_EQ(conf::ComparePixels(other, conf::EngineRgb(*pages[static_cast<std::size_t>(i)]), 0), "") << "page " << i;
   }
+}
+
+// Bilevel, gray and palette files as Pillow writes them leave out
+// SamplesPerPixel (and bilevel files BitsPerSample too): read with the
+// baseline defaults, they show what Pillow shows.
+TEST(ReadFiles, TiffWrittenByPillow) {
+  if (!std::filesystem::exists("/usr/bin/python3")) GTEST_SKIP() << "python3 with Pillow missing";
+  vt::TempDir dir;
+  static const char* kScript =
+      "import sys\n"
+      "from PIL import Image\n"
+      "w, h = 37, 11\n"
+      "im = Image.new('RGB', (w, h))\n"
+      "im.putdata([((x * 7 + y * 13) % 256, (x * y) % 256, (x * 3) % 256) for y in range(h) for x in range(w)])\n"
+      "for mode in ('1', 'L', 'P', 'RGB'):\n"
+      "  out = im.quantize(47) if mode == 'P' else im.convert(mode)\n"
+      "  for comp in ('raw', 'packbits'):\n"
+      "    out.save('%s/%s_%s.tif' % (sys.argv[1], mode, comp), compression=comp)\n";
+  std::string output, errors;
+  ASSERT_EQ(vt::RunCommand({"/usr/bin/python3", "-c", kScript, dir.Path().string()}, &output, &errors), 0) << errors;
+  int files = 0;
+  for (const char* mode : {"1", "L", "P", "RGB"})
+    for (const char* comp : {"raw", "packbits"}) {
+      const std::string file = dir.File(std::string(mode) + "_" + comp + ".tif");
+      SCOPED_TRACE(file);
+      TPixelGraphic g;
+      g.LoadFromFile(file);
+      conf::TRgbImage pillow;
+      ASSERT_TRUE(PillowFrame(file, 0, pillow));
+      EXPECT_EQ(conf::ComparePixels(conf::EngineRgb(g), pillow, 0), "");
+      ++files;
+    }
+  EXPECT_EQ(files, 8);
 }

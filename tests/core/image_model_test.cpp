@@ -209,6 +209,72 @@ TEST(ImageModel, PaletteAccess) {
   EXPECT_EQ(four.PaletteIdent(), pTrueColor);
 }
 
+// One rule everywhere: an index beyond the palette shows palette entry 0, as
+// the colour table that drawing uses does, and black without a palette.
+TEST(ImageModel, IndicesBeyondThePaletteShowEntryZero) {
+  TPixelGraphic img;
+  img.SetSize(3, 1, cr8Bit);
+  img.SetPaletteCount(2);
+  img.SetPaletteEntry(0, RGBOf(10, 20, 30));
+  img.SetPaletteEntry(1, RGBOf(40, 50, 60));
+  img.SetPixel(0, 0, 1);
+  img.SetPixel(1, 0, 2);
+  img.SetPixel(2, 0, 255);
+  EXPECT_EQ(img.Colors(0, 0), RGBOf(40, 50, 60));
+  EXPECT_EQ(img.Colors(1, 0), RGBOf(10, 20, 30));
+  EXPECT_EQ(img.Colors(2, 0), RGBOf(10, 20, 30));
+  EXPECT_EQ(img.IndexColor(1000), RGBOf(10, 20, 30));
+  EXPECT_EQ(img.ColorTable()[255], 0x0A141Eu) << "drawing shows the same";
+  EXPECT_EQ(HighestIndexUsed(img), 255);
+
+  // The copies, conversions and palette optimisation read them alike.
+  TPixelGraphic rgb;
+  rgb.SetSize(3, 1, cr24Bit);
+  rgb.CopyFrom(img);
+  EXPECT_EQ(rgb.Colors(2, 0), RGBOf(10, 20, 30));
+
+  TPixelGraphic bare;
+  bare.SetSize(2, 1, cr4Bit);
+  bare.SetPaletteIdent(pNone);
+  bare.SetPixel(1, 0, 7);
+  EXPECT_EQ(bare.Colors(1, 0), RGBOf(0, 0, 0));
+  EXPECT_EQ(HighestIndexUsed(bare), 7);
+  EXPECT_EQ(HighestIndexUsed(rgb), -1);
+}
+
+// The background is a colour while the image is true colour and an index
+// once it is paletted. A colour given before the image became paletted (the
+// view sets it on the empty image before each load) is read back as that
+// colour, and the raw reads and fills use its nearest palette entry.
+TEST(ImageModel, BackgroundKeepsTheKindItWasGivenIn) {
+  auto paletted = [](TPixelGraphic& g) {
+    g.SetSize(3, 2, cr8Bit);
+    g.SetPaletteCount(3);
+    g.SetPaletteEntry(0, RGBOf(255, 255, 255));
+    g.SetPaletteEntry(1, RGBOf(0, 0, 0));
+    g.SetPaletteEntry(2, RGBOf(250, 0, 0));
+  };
+  TPixelGraphic early;
+  early.SetBackGroundColor(RGBOf(240, 10, 5));
+  paletted(early);
+  EXPECT_EQ(early.BackGroundColor(), RGBOf(240, 10, 5));
+  EXPECT_EQ(early.Pixels(-1, 0), 2u) << "outside: the nearest entry";
+  early.Clear();
+  EXPECT_EQ(early.Pixels(1, 1), 2u);
+  TPixelGraphic copy;
+  copy.Assign(&early);
+  EXPECT_EQ(copy.BackGroundColor(), RGBOf(240, 10, 5));
+
+  TPixelGraphic late;
+  paletted(late);
+  late.SetBackGroundColor(RGBOf(10, 10, 10));  // paletted now: stored as an index
+  EXPECT_EQ(late.BackGroundColorValue(), 1u);
+  EXPECT_EQ(late.BackGroundColor(), RGBOf(0, 0, 0));
+  late.SetBackGroundColorValue(77);  // beyond the palette: entry 0
+  EXPECT_EQ(late.BackGroundColor(), RGBOf(255, 255, 255));
+  EXPECT_EQ(late.Pixels(5, 5), 77u);
+}
+
 TEST(ImageModel, AssignCopiesPixelsPaletteAndSettingsButNotEvents) {
   TPixelGraphic src;
   src.SetSize(3, 2, cr4Bit);

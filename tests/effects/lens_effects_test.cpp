@@ -67,27 +67,28 @@ TEST(Swirl, HugeAmountIsAQuarterTurn) {
   EXPECT_EQ(target.Color(3, 3), source.Color(3, 3));
 }
 
-// The bevel written out with the engine's colour access.
+// The bevel written out with the engine's colour access; the factors are
+// exact hundredths.
 void ReferenceBevel(TPixelGraphic& image, int rings) {
-  auto scale = [&](int x, int y, long double f, bool limit) {
+  auto scale = [&](int x, int y, unsigned percent, bool limit) {
     if (x < 0 || y < 0 || x >= image.Width() || y >= image.Height()) return;
     const TRGB c = image.Colors(x, y);
     unsigned v[3] = {RedOf(c), GreenOf(c), BlueOf(c)};
     for (unsigned& ch : v) {
-      const int t = static_cast<int>(ch * f);
-      ch = limit && t >= 256 ? 255u : static_cast<unsigned>(t);
+      const unsigned t = ch * percent / 100;
+      ch = limit && t >= 256 ? 255u : t;
     }
     image.SetColor(x, y, RGBOf(v[0], v[1], v[2]));
   };
   const int w = image.Width(), h = image.Height();
   for (int i = 0; i < rings; ++i) {
     for (int x = i; x <= w - 1 - i; ++x) {
-      scale(x, i, 1.55L, true);
-      scale(x, h - 1 - i, 0.7L, false);
+      scale(x, i, 155, true);
+      scale(x, h - 1 - i, 70, false);
     }
     for (int y = i + 1; y <= h - 1 - i; ++y) {
-      scale(i, y, 1.3L, true);
-      if (y < h - i - 2) scale(w - 1 - i, y, 0.8L, false);
+      scale(i, y, 130, true);
+      if (y < h - i - 2) scale(w - 1 - i, y, 80, false);
     }
   }
 }
@@ -110,6 +111,42 @@ TEST(Bevel3D, MatchesThePixelByPixelBevel) {
   et::FlatBMP(3, 3, RGBOf(200, 100, 10)).CopyTo(white);
   Bevel3D(white, 1);
   EXPECT_EQ(white.Colors(1, 0), RGBOf(255, 155, 15));  // lighter by 1.55, limited
+  // 1.3 is exact: 90 becomes Trunc(117.0), not 116 (binary floating point
+  // holds 1.3 a little low).
+  TPixelGraphic edges;
+  et::FlatBMP(6, 6, RGBOf(90, 170, 190)).CopyTo(edges);
+  Bevel3D(edges, 1);
+  EXPECT_EQ(edges.Colors(0, 2), RGBOf(117, 221, 247));  // left: x 1.3
+  EXPECT_EQ(edges.Colors(2, 0), RGBOf(139, 255, 255));  // top: x 1.55
+  EXPECT_EQ(edges.Colors(2, 5), RGBOf(63, 119, 133));   // bottom: x 0.7
+  EXPECT_EQ(edges.Colors(5, 2), RGBOf(72, 136, 152));   // right: x 0.8
+}
+
+// The background a paletted image was given while it was still true colour
+// (as the view sets it before every load) is the colour the lens effects
+// show beyond the picture.
+TEST(LensEffects, PalettedImagesUseTheBackgroundTheyWereGiven) {
+  auto paletted = [] {
+    auto g = std::make_unique<TPixelGraphic>();
+    g->SetBackGroundColor(RGBOf(9, 8, 7));  // still empty and true colour
+    g->SetSize(4, 10, cr8Bit);
+    g->SetPaletteCount(2);
+    g->SetPaletteEntry(0, RGBOf(200, 0, 0));
+    g->SetPaletteEntry(1, RGBOf(0, 0, 200));
+    for (int y = 0; y < 10; ++y)
+      for (int x = 0; x < 4; ++x) g->SetPixel(x, y, static_cast<std::uint32_t>((x + y) & 1));
+    return g;
+  };
+  auto fisheye = paletted();
+  ApplyFisheye(*fisheye, 1.0L);
+  EXPECT_EQ(fisheye->Colors(2, 9), RGBOf(9, 8, 7)) << "the pixel at the lens radius";
+  auto swirl = paletted();
+  ApplySwirl(*swirl, 0);
+  EXPECT_EQ(swirl->Colors(0, 0), RGBOf(9, 8, 7));
+  auto source = paletted();
+  TPixelGraphic radial;
+  ApplyRadialAdjustment(*source, radial, 0, 0, 0, 3, nullptr);  // three times the radius: all outside
+  EXPECT_EQ(radial.Colors(0, 0), RGBOf(9, 8, 7));
 }
 
 TEST(Compositions, PencilPosterizeAndBevel) {

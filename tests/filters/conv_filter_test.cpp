@@ -77,6 +77,37 @@ TEST(ConvFilter, SharpenKeepsFlatAreasAndNormalisesAtTheCorner) {
   EXPECT_EQ(GreenOf(out.Colors(0, 0)), 140u);
 }
 
+// Pixels whose index lies beyond the palette show entry 0 everywhere in the
+// engine; filters read them so instead of failing.
+TEST(ConvFilter, IndicesBeyondThePaletteReadAsEntryZero) {
+  TPixelGraphic beyond, zero;
+  for (TPixelGraphic* g : {&beyond, &zero}) {
+    g->SetSize(7, 5, cr8Bit);
+    g->SetPaletteCount(3);
+    g->SetPaletteEntry(0, RGBOf(250, 10, 30));
+    g->SetPaletteEntry(1, RGBOf(0, 200, 90));
+    g->SetPaletteEntry(2, RGBOf(40, 40, 255));
+    for (int y = 0; y < 5; ++y)
+      for (int x = 0; x < 7; ++x) g->SetPixel(x, y, static_cast<std::uint32_t>((x * 3 + y) % 3));
+  }
+  for (int x = 0; x < 7; x += 2) {
+    beyond.SetPixel(x, 2, 200);
+    zero.SetPixel(x, 2, 0);
+  }
+  TConvFilter sharpen, blur;
+  sharpen.SetupSharpen(dsGaussian, true, 0.75L, 50);
+  blur.SetupBlur(2.0L, 100);
+  for (TConvFilter* f : {&sharpen, &blur}) {
+    TPixelGraphic a, b;
+    a.SetSize(7, 5, cr24Bit);
+    b.SetSize(7, 5, cr24Bit);
+    a.ApplyFilter(*f, beyond);
+    b.ApplyFilter(*f, zero);
+    for (int y = 0; y < 5; ++y)
+      for (int x = 0; x < 7; ++x) ASSERT_EQ(a.Colors(x, y), b.Colors(x, y)) << x << "," << y;
+  }
+}
+
 TEST(ConvFilter, SmoothAtFiftyPercentWeighsTheCentreDouble) {
   TPixelGraphic source, out;
   ft::FillImage(source, 9, 9, 0);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "fixtures.h"
+#include "formats/gif_lzw_encoder.h"
 #include "formats/pggif.h"
 
 using namespace f1;
@@ -234,6 +235,33 @@ TEST(GifReader, TableCodesAndRepeatedClears) {
   const Decoded d = ReadGif(BuildGif(f));
   ASSERT_EQ(d.error, "");
   EXPECT_EQ(Indices(*d.graphic), (Bytes{1, 1, 1, 1, 1, 1, 1, 2}));
+}
+
+// A header may claim up to 65535 x 65535 pixels in a few bytes. The picture is
+// sized only when the codes could plausibly give that many pixels (LZW gives
+// fewer than 4096 per code); a flat picture compressed as far as LZW goes
+// still reads.
+TEST(GifReader, HugeImagesNeedCodesThatCanFillThem) {
+  GifFile huge = OneImage(1, 1, 256);
+  huge.screenWidth = huge.images[0].width = 32000;
+  huge.screenHeight = huge.images[0].height = 32000;
+  huge.images[0].data = PackCodes({{256, 9}, {7, 9}, {257, 9}});
+  const Bytes file = BuildGif(huge);
+  ASSERT_LT(file.size(), 800u);
+  const Decoded d = ReadGif(file);
+  EXPECT_EQ(d.error, "Not a proper GIF file");
+  EXPECT_TRUE(d.graphic->Empty()) << "nothing allocated for the claimed gigabyte";
+  EXPECT_EQ(InfoOf(file).Width, 32000) << "the header is still described";
+
+  GifFile flat = OneImage(1, 1, 2);
+  flat.images[0].width = flat.images[0].height = 4400;  // more than 16 MiB of pixels
+  flat.images[0].minCodeSize = 2;
+  const Bytes zeros(4400u * 4400u, 0);
+  GifLzwEncode(zeros.data(), zeros.size(), 2, flat.images[0].data);
+  const Decoded ok = ReadGif(BuildGif(flat));
+  ASSERT_EQ(ok.error, "");
+  EXPECT_EQ(ok.graphic->Width(), 4400);
+  EXPECT_EQ(ok.graphic->Pixels(4399, 4399), 0u);
 }
 
 TEST(GifReader, TruncatedDataGivesAPartialImage) {

@@ -265,6 +265,24 @@ TEST(GifWriter, WritesAtomicallyBesideTheTarget) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 2);
 }
 
+// The GIF goes through the engine's atomic file like every other save: a
+// private file stays private, and a symbolic link keeps pointing to the
+// replaced file.
+TEST(GifWriter, ReplacingKeepsPermissionsAndLinks) {
+  vt::TempDir dir;
+  const TBitmap24 first = Picture(6, 4, Distinct(3), 1);
+  const TBitmap24 second = Picture(5, 5, Distinct(7), 2);
+  const std::string real = dir.File("real.gif");
+  ASSERT_TRUE(WriteBitmapAsGIF(real, first, false, 0, false));
+  fs::permissions(real, fs::perms::owner_read | fs::perms::owner_write);
+  fs::create_symlink("real.gif", dir.File("link.gif"));
+  ASSERT_TRUE(WriteBitmapAsGIF(dir.File("link.gif"), second, false, 0, false));
+  EXPECT_TRUE(fs::is_symlink(dir.File("link.gif")));
+  EXPECT_EQ(ReadBack(FileBytes(real)), second.Pixels);
+  EXPECT_EQ(fs::status(real).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 2);
+}
+
 TEST(GifWriter, RoundTripThroughIndependentDecoders) {
   struct Case {
     int w, h, colours;

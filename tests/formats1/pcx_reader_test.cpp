@@ -187,6 +187,48 @@ TEST(PcxReader, RefusedFiles) {
     TPixelGraphic g;
     EXPECT_EQ(ReadPcx(c.file, g, c.index), c.message);
   }
+
+  // 65536 rows of 8 KiB from four bytes of data: refused before the 512 MiB
+  // picture is allocated (a run gives at most 63 bytes of a line).
+  TPixelGraphic g;
+  EXPECT_EQ(ReadPcx(with([](PcxFile& f) {
+                      f.trailer = false;
+                      f.bitsPerPlane = 1;
+                      f.xMax = f.yMax = 0xFFFF;
+                    }),
+                    g),
+            "PCX: Unexpected end of file");
+  EXPECT_TRUE(g.Empty());
+}
+
+// The manufacturer byte 10 alone does not make a PCX file: a Targa file whose
+// ID field is 10 bytes long starts with it too.
+TEST(PcxReader, ContentTestNeedsVersionAndEncoding) {
+  struct Case {
+    Bytes header;
+    bool pcx;
+  } cases[] = {
+      {{10, 5, 1, 8}, true},  {{10, 0, 1, 1}, true},  {{10, 6, 1, 8}, false},
+      {{10, 5, 0, 8}, false}, {{10, 5, 2, 8}, false}, {{10, 0, 2, 0}, false},  // Targa: ID length 10, type 2
+      {{10, 5}, false},
+  };
+  TPCXFileFormatReader reader;
+  for (const Case& c : cases)
+    EXPECT_EQ(reader.IsFormat(c.header.data(), static_cast<int>(c.header.size())), c.pcx)
+        << int(c.header[0]) << " " << int(c.header[1]) << " " << (c.header.size() > 2 ? int(c.header[2]) : -1);
+
+  // Such a Targa file named .tga is read by the Targa reader.
+  Bytes tga(18, 0);
+  tga[0] = 10;  // ID length
+  tga[2] = 2;   // true colour
+  tga[12] = tga[14] = 1;
+  tga[16] = 24;
+  tga.insert(tga.end(), 10, 'x');
+  tga.insert(tga.end(), {1, 2, 3});
+  TMemoryStream stream(tga);
+  TPixelGraphic g;
+  g.LoadFromStreamExt(stream, "tga", 0);
+  EXPECT_EQ(g.Colors(0, 0), RGBOf(3, 2, 1));
 }
 
 TEST(PcxReader, InfoTexts) {

@@ -101,7 +101,7 @@ TEST(CliTiff, FailedAllImagesLeavesTheTargetAlone) {
   }
   const TRun r = Cli({"convert", "--all-images", dir.File("broken.tif"), dir.File("target.tif")});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "vistamo-cli: " + dir.File("broken.tif") + ": TIFF: Invalid SamplesPerPixel\n");
+  EXPECT_EQ(r.err, "vistamo-cli: " + dir.File("broken.tif") + ": TIFF: Invalid RowsPerStrip\n");
   EXPECT_EQ(ToString(FileBytes(dir.File("target.tif"))), "old contents");
   int files = 0;
   for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.Path())) ++files;

@@ -90,6 +90,8 @@ const ErrorCase kErrorCases[] = {
     {"AsciiSamplesCut", "P3 1 1 255 1 2", "PBM, PGM, PPM: Unexpected end of file"},
     {"BinarySamplesCut", "P5 2 2 255\n\x01\x02\x03", "PBM, PGM, PPM: Unexpected end of file"},
     {"P4RowsCut", "P4 9 2\n\x01\x02\x03", "PBM, PGM, PPM: Unexpected end of file"},
+    // A row of 2^31 - 1 pixels: its byte count once overflowed int.
+    {"P1WidthIntMax", "P1 2147483647 2\n0 1 0 1 1 0 1", "PBM, PGM, PPM: Unexpected end of file"},
 };
 
 class PnmError : public ::testing::TestWithParam<ErrorCase> {};
@@ -115,6 +117,31 @@ TEST(PnmRead, IndexOtherThanZero) {
   TMemoryStream s(data);
   TFileInfo info;
   EXPECT_EQ(ErrorOf([&] { reader.GetInfo(s, 1, info); }), "PBM, PGM, PPM: Invalid value for Index");
+}
+
+// A header may claim any size in a few bytes: the image is sized only once the
+// data can hold every sample (one digit each in ASCII, the packed rows in
+// binary), so a short file ends in the format's message with nothing allocated.
+TEST(PnmRead, HugeSizesWithLittleDataAllocateNothing) {
+  const char* const files[] = {
+      "P1 2147483647 2\n0 1 0 1 1 0 1",  // 1-bit rows of 256 MiB
+      "P2 16000 16000 255\n1 2 3",
+      "P3 9000 9000 255\n1 2 3",
+      "P4 30000 30000\n\x01\x02",
+      "P5 30000 30000 255\n\x01",
+      "P6 18000 18000 255\n\x01\x02\x03",
+      "P2 3 3 255 1 2 3 4 5 6 7 8",  // one sample short of the nine a 3 x 3 image needs
+  };
+  TPPMFileFormatReader reader;
+  for (const char* file : files) {
+    TMemoryStream stream(ToBytes(file));
+    TPixelGraphic g;
+    EXPECT_EQ(ErrorOf([&] { reader.Read(stream, g, 0); }), "PBM, PGM, PPM: Unexpected end of file") << file;
+    EXPECT_TRUE(g.Empty()) << file;
+  }
+  // Exactly enough data: the last sample needs no separator, plain PBM digits none at all.
+  EXPECT_EQ(Read(reader, ToBytes("P2 3 1 255 1 2 3"))->Pixels(2, 0), 3u);
+  EXPECT_EQ(Read(reader, ToBytes("P1 3 1 101"))->Pixels(1, 0), 1u);
 }
 
 // Numbers far beyond any real size are held, never wrapped: a huge width is

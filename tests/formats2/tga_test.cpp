@@ -114,31 +114,48 @@ TEST(TgaRead, SixteenAndThirtyTwoBitPixels) {
   g = Read(reader, Build(s));
   EXPECT_EQ(g->Colors(0, 0), RGBOf(3, 2, 1));
   EXPECT_EQ(g->Colors(1, 0), RGBOf(6, 5, 4));
+
+  // 16 bits of a black-and-white type are gray and alpha: the gray byte is
+  // the pixel, uncompressed and run-length encoded.
+  for (std::uint8_t type : {3, 11}) {
+    s.imageType = type;
+    s.depth = 16;
+    s.width = 3;
+    s.pixels = type == 3 ? Bytes{10, 255, 200, 0, 255, 128} : Bytes{0x00, 10, 255, 0x81, 200, 0};
+    g = Read(reader, Build(s));
+    ASSERT_EQ(g->ColorResolution(), cr8Bit) << int(type);
+    EXPECT_EQ(g->PaletteIdent(), pGray256);
+    EXPECT_EQ(g->Colors(0, 0), RGBOf(10, 10, 10));
+    EXPECT_EQ(g->Colors(1, 0), RGBOf(200, 200, 200));
+    EXPECT_EQ(g->Colors(2, 0), RGBOf(type == 3 ? 255 : 200, type == 3 ? 255 : 200, type == 3 ? 255 : 200));
+  }
 }
 
-// A packet that runs past the end of a row is cut there: the next row starts
-// with a packet of its own.
-TEST(TgaRead, RunLengthPacketsAreCutAtTheRowEnd) {
+// A packet may run past the end of a row (the format allows it): the rest of
+// it continues on the next row, repeat and literal alike.
+TEST(TgaRead, RunLengthPacketsContinueOnTheNextRow) {
   TTGAFileFormatReader reader;
   TgaSpec s;
   s.imageType = 11;
   s.depth = 8;
   s.width = 3;
-  s.height = 2;
+  s.height = 3;
   s.descriptor = 0x20;  // top-down, so rows come in picture order
-  s.pixels = {0x80 | 4, 9,  // repeat 5 x 9: three fit into row 0
-              0x03, 1, 2, 3, 4};  // literal of four: three fit into row 1, the fourth is skipped
+  s.pixels = {0x80 | 4, 9,      // repeat 5 x 9: row 0 and two pixels of row 1
+              0x03, 1, 2, 3, 4};  // literal of four: the end of row 1 and row 2
   auto g = Read(reader, Build(s));
-  const std::uint32_t expected[2][3] = {{9, 9, 9}, {1, 2, 3}};
-  for (int y = 0; y < 2; ++y)
+  const std::uint32_t expected[3][3] = {{9, 9, 9}, {9, 9, 1}, {2, 3, 4}};
+  for (int y = 0; y < 3; ++y)
     for (int x = 0; x < 3; ++x) EXPECT_EQ(g->Pixels(x, y), expected[y][x]) << x << "," << y;
 
-  // Literal bytes cut off at one row end are never read as the next packet header.
-  s.height = 3;
-  s.pixels = {0x03, 1, 2, 3, 0x81, 0x80 | 2, 5, 0x80 | 2, 6};
+  // One packet for the whole picture, at 24 bits and stored bottom-up.
+  s.depth = 24;
+  s.imageType = 10;
+  s.descriptor = 0;
+  s.pixels = {0x80 | 8, 1, 2, 3};
   g = Read(reader, Build(s));
-  EXPECT_EQ(g->Pixels(0, 1), 5u);
-  EXPECT_EQ(g->Pixels(2, 2), 6u);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 3; ++x) EXPECT_EQ(g->Colors(x, y), RGBOf(3, 2, 1)) << x << "," << y;
 }
 
 Bytes MapEntries(int entrySize, const std::vector<TRGB>& colors) {
@@ -254,6 +271,13 @@ TEST(TgaRead, Errors) {
        },
        "TGA: Unexpected end of file"},
       {"UncompressedCut", [](TgaSpec& s) { s.pixels.resize(7); }, "TGA: Stream read error"},
+      {"RunLengthTooShortForAnyPacketing",
+       [](TgaSpec& s) {
+         s.imageType = 10;
+         s.width = s.height = 300;  // 704 packets of 128 pixels at least, 4 bytes each
+         s.pixels = Bytes(2800, 0x81);
+       },
+       "TGA: Unexpected end of file"},
       {"HeaderCut", [](TgaSpec& s) { s.pixels.clear(); s.id.clear(); }, ""},
   };
   for (const auto& c : cases) {
@@ -269,6 +293,20 @@ TEST(TgaRead, Errors) {
     }
   }
   EXPECT_EQ(ErrorOf([&] { Read(reader, Build(ok), 1); }), "TGA: Index invalid");
+
+  // 30000 x 30000 pixels claimed by a few bytes: refused before the picture
+  // is allocated.
+  for (std::uint8_t type : {2, 10}) {
+    TgaSpec s = ok;
+    s.imageType = type;
+    s.width = s.height = 30000;
+    s.depth = 8;
+    s.pixels = {0xFF, 7};
+    TMemoryStream stream(Build(s));
+    TPixelGraphic g;
+    EXPECT_EQ(ErrorOf([&] { reader.Read(stream, g, 0); }), type == 2 ? "TGA: Stream read error" : "TGA: Unexpected end of file");
+    EXPECT_TRUE(g.Empty());
+  }
 }
 
 TEST(TgaRead, GetInfoTable) {

@@ -32,12 +32,17 @@ std::vector<std::uint32_t> Map8() {
 
 TRGB Gray(unsigned v) { return RGBOf(v, v, v); }
 
+// Two entries, (0x10, 0x20, 0x30) and (0xF0, 0xE0, 0xD0), as 16-bit thirds.
+const std::vector<std::uint32_t> kMap2 = {0x1000, 0xF000, 0x2000, 0xE000, 0x3000, 0xD000};
+
 const PhotometricCase kPhotometricCases[] = {
     {"Gray8", {8}, 1, {{0, 100}, {200, 255}}, {}, cr8Bit, {Gray(0), Gray(100), Gray(200), Gray(255)}},
     {"Gray8WhiteIsZero", {8}, 0, {{0, 100}, {200, 255}}, {}, cr8Bit, {Gray(255), Gray(155), Gray(55), Gray(0)}},
     {"Bilevel", {1}, 1, {{0x80}, {0x40}}, {}, cr1Bit, {Gray(255), Gray(0), Gray(0), Gray(255)}},
     {"BilevelWhiteIsZero", {1}, 0, {{0x80}, {0x40}}, {}, cr1Bit, {Gray(0), Gray(255), Gray(255), Gray(0)}},
     {"BilevelPalette", {1}, 3, {{0x80}, {0x40}}, {}, cr1Bit, {Gray(255), Gray(0), Gray(0), Gray(255)}},
+    {"BilevelPaletteWithMap", {1}, 3, {{0x80}, {0x40}}, kMap2, cr1Bit,
+     {RGBOf(0xF0, 0xE0, 0xD0), RGBOf(0x10, 0x20, 0x30), RGBOf(0x10, 0x20, 0x30), RGBOf(0xF0, 0xE0, 0xD0)}},
     {"Gray4", {4}, 1, {{0x0F}, {0xA5}}, {}, cr4Bit, {Gray(0), Gray(255), Gray(170), Gray(85)}},
     {"Gray4WhiteIsZero", {4}, 0, {{0x0F}, {0xA5}}, {}, cr4Bit, {Gray(255), Gray(0), Gray(85), Gray(170)}},
     {"Palette8", {8}, 3, {{0, 1}, {128, 255}}, Map8(), cr8Bit,
@@ -79,7 +84,7 @@ TEST_P(TiffPhotometric, DecodesInEveryVariant) {
         ASSERT_EQ(g->ColorResolution(), c.resolution);
         for (int i = 0; i < 4; ++i)
           EXPECT_EQ(g->Colors(i % 2, i / 2), c.colors[static_cast<std::size_t>(i)]) << "pixel " << i;
-        if (c.resolution == cr1Bit) EXPECT_EQ(g->PaletteIdent(), pBlackWhite);
+        if (c.resolution == cr1Bit && c.colorMap.empty()) EXPECT_EQ(g->PaletteIdent(), pBlackWhite);
         if (c.photometric < 2 && c.resolution == cr8Bit) EXPECT_EQ(g->PaletteIdent(), pGray256);
         if (c.photometric < 2 && c.resolution == cr4Bit) EXPECT_EQ(g->PaletteIdent(), pGray16);
       }
@@ -104,6 +109,58 @@ TEST(TiffRead, ColorMapKeepsAtMostTwoToTheBitsEntries) {
   ASSERT_EQ(g->PaletteCount(), 16);
   EXPECT_EQ(g->Colors(0, 0), RGBOf(0, 0x11, 0x22));
   EXPECT_EQ(g->Colors(1, 0), RGBOf(15, 0x11, 0x22));
+}
+
+// SamplesPerPixel, BitsPerSample and Compression may be left out: they are
+// then 1, 1 and 1 (uncompressed), as gray, palette and bilevel files written
+// by other programs rely on.
+TEST(TiffRead, MissingTagsTakeTheBaselineDefaults) {
+  TTIFFileFormatReader reader;
+  struct Case {
+    const char* name;
+    std::vector<TiffTag> tags;
+    Bytes strip;
+    TColorResolution resolution;
+    std::vector<TRGB> colors;
+  };
+  const Case cases[] = {
+      {"no SamplesPerPixel", Without(BasicTags(2, 1, {8}, 1), 277), {7, 200}, cr8Bit, {Gray(7), Gray(200)}},
+      {"no Compression", Without(BasicTags(2, 1, {8}, 1), 259), {7, 200}, cr8Bit, {Gray(7), Gray(200)}},
+      {"no BitsPerSample", Without(Without(BasicTags(2, 1, {1}, 1), 258), 277), {0x40}, cr1Bit, {Gray(0), Gray(255)}},
+      {"bilevel with none of them", Without(Without(Without(BasicTags(2, 1, {1}, 0), 258), 259), 277), {0x40},
+       cr1Bit, {Gray(255), Gray(0)}},
+      {"palette without SamplesPerPixel", With(Without(BasicTags(2, 1, {8}, 3), 277), {320, 3, Map8()}), {0, 255},
+       cr8Bit, {RGBOf(0, 255, 0), RGBOf(255, 0, 127)}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto g = Read(reader, TiffBuilder().Single(c.tags, c.strip));
+    ASSERT_EQ(g->ColorResolution(), c.resolution);
+    for (int x = 0; x < 2; ++x) EXPECT_EQ(g->Colors(x, 0), c.colors[static_cast<std::size_t>(x)]) << x;
+    TMemoryStream s(TiffBuilder().Single(c.tags, c.strip));
+    TFileInfo info;
+    reader.GetInfo(s, 0, info);
+    EXPECT_EQ(info.BitsPerPixel, c.resolution == cr1Bit ? 1 : 8);
+    EXPECT_EQ(info.SubformatText.substr(0, 11), "I, Uncompr.");
+  }
+}
+
+// Predictor 2 stores each 8-bit sample as the difference to the same sample
+// of the pixel before it; it is undone, uncompressed and with PackBits.
+TEST(TiffRead, HorizontalPredictorIsUndoneForEightBitSamples) {
+  TTIFFileFormatReader reader;
+  for (std::uint32_t compression : {1u, 32773u}) {
+    SCOPED_TRACE(compression);
+    auto pack = [&](const Bytes& row) { return compression == 1 ? row : LiteralPackBits(row); };
+    auto gray = With(BasicTags(3, 1, {8}, 1, compression), {317, 3, {2}});
+    auto g = Read(reader, TiffBuilder().Single(gray, pack({100, 10, 0xFB})));  // 100, 110, 105
+    EXPECT_EQ(g->Colors(2, 0), Gray(105));
+    EXPECT_EQ(g->Colors(1, 0), Gray(110));
+    auto rgb = With(BasicTags(2, 1, {8, 8, 8}, 2, compression), {317, 3, {2}});
+    g = Read(reader, TiffBuilder().Single(rgb, pack({10, 20, 30, 1, 0xFF, 250})));
+    EXPECT_EQ(g->Colors(0, 0), RGBOf(10, 20, 30));
+    EXPECT_EQ(g->Colors(1, 0), RGBOf(11, 19, 24));
+  }
 }
 
 TEST(TiffRead, PackBitsRunsAndNoOps) {
@@ -268,6 +325,7 @@ struct ErrorCase {
   const char* name;
   std::function<Bytes()> file;
   std::string message;
+  bool afterSizing = false;  // the strips are read, and fail, once the picture is sized
 };
 
 Bytes Gray1x1(std::vector<TiffTag> tags) { return TiffBuilder().Single(tags, {1}); }
@@ -298,7 +356,6 @@ const ErrorCase kErrorCases[] = {
     {"Planar", [] { return Gray1x1(With(BasicTags(1, 1, {8, 8, 8}, 2), {284, 3, {2}})); },
      "TIFF: PlanarConfiguration invalid"},
     {"TwoSamples", [] { return Gray1x1(BasicTags(1, 1, {8, 8}, 1)); }, "TIFF: Invalid SamplesPerPixel"},
-    {"NoSamplesTag", [] { return Gray1x1(Without(BasicTags(1, 1, {8}, 1), 277)); }, "TIFF: Invalid SamplesPerPixel"},
     {"SixteenBitGray", [] { return Gray1x1(BasicTags(1, 1, {16}, 1)); }, "TIFF: Invalid SamplesPerPixel"},
     {"TwoBitGray", [] { return Gray1x1(BasicTags(1, 1, {2}, 1)); }, "TIFF: Invalid SamplesPerPixel"},
     {"RgbAsGray", [] { return Gray1x1(BasicTags(1, 1, {8, 8, 8}, 1)); }, "TIFF: Invalid SamplesPerPixel"},
@@ -314,8 +371,13 @@ const ErrorCase kErrorCases[] = {
     {"LZW", [] { return Gray1x1(BasicTags(1, 1, {8, 8, 8}, 2, 5)); }, "TIFF: Unsupported compression LZW"},
     {"JPEG", [] { return Gray1x1(BasicTags(1, 1, {8}, 1, 6)); }, "TIFF: Unsupported compression JPEG"},
     {"Deflate", [] { return Gray1x1(BasicTags(1, 1, {8}, 1, 8)); }, "TIFF: Unsupported compression 8"},
-    {"NoCompressionTag", [] { return Gray1x1(Without(BasicTags(1, 1, {8}, 1), 259)); },
-     "TIFF: Unsupported compression 0"},
+    {"CompressionZero", [] { return Gray1x1(BasicTags(1, 1, {8}, 1, 0)); }, "TIFF: Unsupported compression 0"},
+    {"FloatingPointPredictor", [] { return Gray1x1(With(BasicTags(1, 1, {8}, 1), {317, 3, {3}})); },
+     "TIFF: Unsupported predictor 3"},
+    {"PredictorOnFourBits", [] { return Gray1x1(With(BasicTags(2, 1, {4}, 1), {317, 3, {2}})); },
+     "TIFF: Unsupported predictor 2"},
+    {"PredictorAsRational", [] { return Gray1x1(With(BasicTags(1, 1, {8}, 1), {317, 5, {2, 1}})); },
+     "TIFF: Unsupported field Type: 5"},
     {"OffsetsPastTheEnd", [] { return Gray1x1(With(BasicTags(1, 3, {8}, 1, 1, 1), {273, 4, {0x7FFFFFF0}, 3})); },
      "TIFF: Unexpected end of file"},
     // A billion offsets for one row: refused by the count, never read.
@@ -328,24 +390,34 @@ const ErrorCase kErrorCases[] = {
     {"DirectoryPastTheEnd", [] { Bytes b = Gray1x1(BasicTags(1, 1, {8}, 1)); b[4] = 0xF0; b[6] = 0x10; return b; },
      "TIFF: Unexpected end of file"},
     {"StripPastTheEnd", [] { return Gray1x1(With(BasicTags(1, 1, {8}, 1), {273, 4, {0x100000}})); },
-     "TIFF: Unexpected end of file"},
-    {"StripCut", [] { return StripAtTheEnd(BasicTags(4, 1, {8}, 1), {1, 2}); }, "TIFF: Unexpected end of file"},
-    {"PackBitsCut", [] { return StripAtTheEnd(BasicTags(4, 1, {8}, 1, 32773), {0xFD}); }, "TIFF: Unexpected end of file"},
+     "TIFF: Unexpected end of file", true},
+    {"StripCut", [] { return StripAtTheEnd(BasicTags(4, 1, {8}, 1), {1, 2}); }, "TIFF: Unexpected end of file", true},
+    {"PackBitsCut", [] { return StripAtTheEnd(BasicTags(4, 1, {8}, 1, 32773), {0xFD}); }, "TIFF: Unexpected end of file",
+     true},
     {"HugeImage", [] { return Gray1x1(BasicTags(70000, 70000, {8}, 1, 1, 0xFFFFFFFF)); },
      "TIFF: CreateDIBSection failed"},
+    {"RowsTheFileCannotHold", [] { return Gray1x1(BasicTags(30000, 30000, {8}, 1, 1, 0xFFFFFFFF)); },
+     "TIFF: Unexpected end of file"},
+    {"PackBitsRowsTheFileCannotHold", [] { return Gray1x1(BasicTags(30000, 30000, {8}, 1, 32773, 0xFFFFFFFF)); },
+     "TIFF: Unexpected end of file"},
     {"WidthBeyondInt", [] { return Gray1x1(BasicTags(0x80000000u, 1, {8}, 1)); }, "TIFF: Invalid value for ImageWidth"},
 };
 
 class TiffError : public ::testing::TestWithParam<ErrorCase> {};
 
+// Every refusal comes before the picture is allocated.
 TEST_P(TiffError, RaisesText) {
   TTIFFileFormatReader reader;
+  TMemoryStream stream(GetParam().file());
+  TPixelGraphic g;
+  g.ReadWarningAction = pgwaIgnore;
   try {
-    Read(reader, GetParam().file(), 0, pgwaIgnore);
+    reader.Read(stream, g, 0);
     FAIL() << "no exception";
   } catch (const EPGTIFFileFormatReader& e) {
     EXPECT_EQ(std::string(e.what()), GetParam().message);
   }
+  if (!GetParam().afterSizing) EXPECT_TRUE(g.Empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, TiffError, ::testing::ValuesIn(kErrorCases),

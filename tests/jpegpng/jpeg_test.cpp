@@ -68,6 +68,7 @@ class TJpegOptions : public ::testing::Test {
     JPEGQuality = 80;
     JPEGProgressive = false;
     JPEGWriteDCTMethod = JDCT_FLOAT;
+    JPEGLoadScaleDenominator = 1;
     MaxImageBytes = std::int64_t{1} << 30;
   }
 };
@@ -214,6 +215,48 @@ TEST(JpegRead, TruncatedFileFollowsWarningAction) {
       ASSERT_EQ(g.Width(), 227);
       EXPECT_EQ(std::memcmp(jp::RgbOf(g).pixels.data(), full.pixels.data(), 32u * 227 * 3), 0);
     }
+  }
+}
+
+// A frame header may claim 18000 x 18000 pixels in a file of a few hundred
+// bytes; progressive files would make the library hold about twice the
+// picture as well. The picture is sized only when the compressed data left
+// could plausibly stand for it, whatever the warning action; a flat picture
+// compressed as well as it goes still reads.
+TEST_F(TJpegOptions, HugeFramesNeedDataThatCanFillThem) {
+  TPixelGraphic small;
+  Paint(small, 16, 16, cr24Bit);
+  for (bool progressive : {false, true}) {
+    SCOPED_TRACE(progressive ? "progressive" : "baseline");
+    JPEGProgressive = progressive;
+    auto file = WriteJpeg(small);
+    const std::uint8_t frame = progressive ? 0xC2 : 0xC0;
+    bool patched = false;
+    for (std::size_t i = 0; i + 9 < file.size() && !patched; ++i)
+      if (file[i] == 0xFF && file[i + 1] == frame) {
+        file[i + 5] = file[i + 7] = 0x46;  // 18000 = 0x4650
+        file[i + 6] = file[i + 8] = 0x50;
+        patched = true;
+      }
+    ASSERT_TRUE(patched);
+    ASSERT_LT(file.size(), 2000u);
+    TJPGFileFormatReader reader;
+    // Also when decoded at an eighth of the size (thumbnails): the library
+    // still holds the whole coded picture.
+    for (int denominator : {1, 8}) {
+      JPEGLoadScaleDenominator = denominator;
+      TPixelGraphic g;
+      g.ReadWarningAction = pgwaIgnore;
+      EXPECT_EQ(ErrorOf([&] { jp::ReadInto(reader, file, g); }), "JPG: Premature end of JPEG file") << denominator;
+      EXPECT_TRUE(g.Empty());
+    }
+    JPEGLoadScaleDenominator = 1;
+
+    TPixelGraphic flat;
+    flat.SetSize(2600, 2400, cr24Bit);  // 18.7 MB of pixels
+    TPixelGraphic back;
+    jp::ReadInto(reader, WriteJpeg(flat), back);
+    EXPECT_EQ(back.Width(), 2600);
   }
 }
 

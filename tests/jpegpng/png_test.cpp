@@ -357,6 +357,58 @@ TEST(PngRead, Errors) {
   for (const auto& [action, text] : cases) EXPECT_EQ(ErrorOf(action), text);
 }
 
+// A header may claim 18000 x 18000 pixels in a file of a hundred bytes: the
+// picture is sized only when the data left could inflate to it, whatever the
+// warning action. A flat picture compressed as well as deflate goes still
+// reads.
+TEST(PngRead, HugeHeaderNeedsDataThatCanFillIt) {
+  TPixelGraphic small;
+  PaintNoise(small, 4, 4);
+  const auto good = WritePng(small);
+  std::vector<std::uint8_t> huge(good.begin(), good.begin() + 8);
+  AddChunk(huge, "IHDR", {0, 0, 0x46, 0x50, 0, 0, 0x46, 0x50, 8, 2, 0, 0, 0});
+  huge.insert(huge.end(), good.begin() + 33, good.end());
+  ASSERT_LT(huge.size(), 200u);
+  TPixelGraphic g;
+  g.ReadWarningAction = pgwaIgnore;
+  TPNGFileFormatReader reader;
+  EXPECT_EQ(ErrorOf([&] { jp::ReadInto(reader, huge, g); }), "PNG: Not enough image data");
+  EXPECT_TRUE(g.Empty());
+
+  TPixelGraphic flat, back;
+  flat.SetSize(2600, 2400, cr24Bit);  // 18.7 MB of pixels
+  jp::ReadInto(reader, WritePng(flat), back);
+  EXPECT_EQ(back.Height(), 2400);
+}
+
+// Pixels may hold indices beyond the palette (they show entry 0): the written
+// palette reaches the largest index used, so every index stays valid.
+TEST(PngWrite, PaletteIsPaddedToTheLargestIndexUsed) {
+  TPixelGraphic g;
+  g.SetSize(3, 1, cr8Bit);
+  g.SetPaletteCount(2);
+  g.SetPaletteEntry(0, RGBOf(10, 20, 30));
+  g.SetPaletteEntry(1, RGBOf(200, 100, 0));
+  g.SetPixel(0, 0, 1);
+  g.SetPixel(1, 0, 200);
+  TPixelGraphic back;
+  TPNGFileFormatReader reader;
+  jp::ReadInto(reader, WritePng(g), back);
+  EXPECT_EQ(back.PaletteCount(), 201);
+  EXPECT_EQ(back.Pixels(1, 0), 200u);
+  for (int x = 0; x < 3; ++x) EXPECT_EQ(back.Colors(x, 0), g.Colors(x, 0)) << x;
+  EXPECT_EQ(back.Colors(1, 0), RGBOf(10, 20, 30));
+
+  // No palette at all: the entries are black.
+  TPixelGraphic bare;
+  bare.SetSize(2, 1, cr4Bit);
+  bare.SetPaletteIdent(pNone);
+  bare.SetPixel(1, 0, 9);
+  jp::ReadInto(reader, WritePng(bare), back);
+  EXPECT_EQ(back.PaletteCount(), 10);
+  EXPECT_EQ(back.Colors(1, 0), RGBOf(0, 0, 0));
+}
+
 TEST(PngInfo, HeaderTexts) {
   VT_REQUIRE_TEST_IMAGES();
   struct TCase {

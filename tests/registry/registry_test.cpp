@@ -353,6 +353,30 @@ TEST(SaveNegotiation, WarningActions) {
   }
 }
 
+// A writer of 256 colours gets 236 optimised colours followed by the 16
+// system colours, 252 entries, as the GIF output does.
+TEST(SaveNegotiation, TwoHundredFiftySixColoursAreOptimisedPlusSystemColours) {
+  class TPalettedWriter : public TFileFormatWriter {
+   public:
+    TPalettedWriter() { CanWriteResolutions = WrSet({wr256Colors}); }
+    std::string ClassName() const override { return "TPalettedWriter"; }
+    void Write(TStream&, TPixelGraphic& graphic) override {
+      palette.assign(graphic.Palette(), graphic.Palette() + graphic.PaletteCount());
+    }
+    std::vector<TRGB> palette;
+  } writer;
+  TPixelGraphic g;
+  g.SetSize(64, 32, cr24Bit);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 64; ++x) g.SetPixel(x, y, RGBOf(x * 4, y * 8, (x * y) & 0xFF));  // 2048 colours
+  g.SaveColorResWarningAction = pgwaIgnore;
+  TMemoryStream out;
+  SaveWithWriter(g, out, writer);
+  ASSERT_EQ(writer.palette.size(), 252u);
+  const std::vector<TRGB> system = NamedPalette(pSpecial252);
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(writer.palette[236 + static_cast<std::size_t>(i)], system[static_cast<std::size_t>(i)]) << i;
+}
+
 TEST(SaveNegotiation, ErrorsOfTheLookup) {
   TPixelGraphic g;
   g.SetSize(2, 2, cr24Bit);
