@@ -99,9 +99,15 @@ TEST(ThumbPicture, CellPlacesThePictureTopCentred) {
     EXPECT_EQ(cell.Colors(c.x, 0), red);                        // top-left of the picture
     EXPECT_EQ(cell.Colors(c.x + c.pw - 1, c.ph - 1), blue);     // its bottom-right
     EXPECT_EQ(cell.Colors(c.x + c.pw / 2 - 2, c.ph / 2), red);
-    if (c.x > 0) EXPECT_EQ(cell.Colors(c.x - 1, 0), bg);        // left of it
-    if (c.x + c.pw < c.size) EXPECT_EQ(cell.Colors(c.x + c.pw, c.ph / 2), bg);  // right of it
-    if (c.ph < c.size) EXPECT_EQ(cell.Colors(c.size / 2, c.ph), bg);  // below it
+    if (c.x > 0) {
+      EXPECT_EQ(cell.Colors(c.x - 1, 0), bg);        // left of it
+    }
+    if (c.x + c.pw < c.size) {
+      EXPECT_EQ(cell.Colors(c.x + c.pw, c.ph / 2), bg);  // right of it
+    }
+    if (c.ph < c.size) {
+      EXPECT_EQ(cell.Colors(c.size / 2, c.ph), bg);  // below it
+    }
   }
 }
 
