@@ -32,7 +32,8 @@ class TThumbnailer : public QObject {
   ~TThumbnailer() override;
 
   // Whether cells are read from and written to the desktop's thumbnail
-  // cache (on by default).
+  // cache. Off by default: the entries written do not yet carry their
+  // Thumb::URI and Thumb::MTime text chunks, so they are never found again.
   void SetUseCache(bool use) { fUseCache = use; }
 
   // Starts making a size x size cell of each file in `paths` (index = its
@@ -83,5 +84,5 @@ class TThumbnailer : public QObject {
   quint64 fCurrentId = 0;
   quint64 fNextId = 1;
   bool fRunning = false;
-  bool fUseCache = true;
+  bool fUseCache = false;
 };
