@@ -7,11 +7,14 @@
 #include <memory>
 
 class TForm1;
+class TMacroChannel;
+class TSmallFileDialogs;
 
 class TProgramWindows {
  public:
   // `parameters`: the command-line arguments after the program name.
-  explicit TProgramWindows(const QStringList& parameters);
+  // `channel`: where other Vistamo starts hand over files (may be null).
+  explicit TProgramWindows(const QStringList& parameters, TMacroChannel* channel = nullptr);
   ~TProgramWindows();
   TProgramWindows(const TProgramWindows&) = delete;
   TProgramWindows& operator=(const TProgramWindows&) = delete;
@@ -22,4 +25,5 @@ class TProgramWindows {
   void ConnectCommands();
 
   std::unique_ptr<TForm1> fBrowser;
+  std::unique_ptr<TSmallFileDialogs> fFileDialogs;
 };
