@@ -9,6 +9,7 @@
 class TForm1;
 class TMacroChannel;
 class TSmallFileDialogs;
+class TfrmThumbnails;
 
 class TProgramWindows {
  public:
@@ -20,10 +21,12 @@ class TProgramWindows {
   TProgramWindows& operator=(const TProgramWindows&) = delete;
 
   TForm1& Browser() const { return *fBrowser; }
+  TfrmThumbnails& Thumbnails() const { return *fThumbnails; }
 
  private:
   void ConnectCommands();
 
   std::unique_ptr<TForm1> fBrowser;
   std::unique_ptr<TSmallFileDialogs> fFileDialogs;
+  std::unique_ptr<TfrmThumbnails> fThumbnails;
 };
