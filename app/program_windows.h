@@ -9,6 +9,7 @@
 class TForm1;
 class TMacroChannel;
 class TSmallFileDialogs;
+class TfrmThumbEdit;
 class TfrmThumbnails;
 
 class TProgramWindows {
@@ -29,4 +30,5 @@ class TProgramWindows {
   std::unique_ptr<TForm1> fBrowser;
   std::unique_ptr<TSmallFileDialogs> fFileDialogs;
   std::unique_ptr<TfrmThumbnails> fThumbnails;
+  std::unique_ptr<TfrmThumbEdit> fSheetCreator;
 };

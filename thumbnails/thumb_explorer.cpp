@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QListView>
 #include <QMenu>
+#include <QPointer>
 #include <QProgressBar>
 #include <QShortcut>
 #include <QSplitter>
@@ -19,6 +20,7 @@
 #include "files/file_list_model.h"
 #include "files/file_list_view.h"
 #include "files/folder_tree.h"
+#include "files/list_drag.h"
 #include "files/list_folder.h"
 #include "platform/guard.h"
 #include "platform/hour_glass.h"
@@ -149,6 +151,8 @@ TfrmThumbnails::TfrmThumbnails(TBrowserLink* browser, TFileDialogs* dialogs, std
   connect(tbIcon, &QAction::triggered, this, [this] { SetView(TExplorerView::Thumbnails); });
   connect(tbVisToDisk, &QAction::triggered, this, &TfrmThumbnails::SaveThumbnails);
   connect(STV2, &TFolderTree::FolderChanged, this, &TfrmThumbnails::FolderChanged);
+  // Drops from this list find their folder in this window's tree.
+  SetThumbnailListFolderSource([tree = QPointer<TFolderTree>(STV2)] { return tree ? tree->SelectedFolder() : QString(); });
   connect(SLV2->header(), &QHeaderView::sectionClicked, this, &TfrmThumbnails::SortBy);
   // Esc anywhere in the window stops a run.
   auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
