@@ -9,6 +9,7 @@
 class TForm1;
 class TMacroChannel;
 class TSmallFileDialogs;
+class TfrmConvert;
 class TfrmThumbEdit;
 class TfrmThumbnails;
 
@@ -31,4 +32,5 @@ class TProgramWindows {
   std::unique_ptr<TSmallFileDialogs> fFileDialogs;
   std::unique_ptr<TfrmThumbnails> fThumbnails;
   std::unique_ptr<TfrmThumbEdit> fSheetCreator;
+  std::unique_ptr<TfrmConvert> fConverter;
 };
