@@ -2,8 +2,13 @@
 
 #include <QAction>
 
+#include "browser/help_window.h"
 #include "browser/main_window.h"
 #include "converter/converter_window.h"
+#include "files/folder_tree.h"
+#include "filetools/file_mover.h"
+#include "filetools/file_search.h"
+#include "filetools/incremental_rename.h"
 #include "filetools/small_file_dialogs.h"
 #include "platform/message_box.h"
 #include "platform/single_instance.h"
@@ -30,14 +35,50 @@ TProgramWindows::~TProgramWindows() = default;
 // browser's entry then comes alive (TForm1::MakeAvailable).
 void TProgramWindows::ConnectCommands() {
   fBrowser->SetFileDialogs(fFileDialogs.get());
+  ConnectFileTools();
+  ConnectPictureTools();
+}
+
+namespace {
+
+void Present(QWidget* window) {
+  window->show();
+  window->raise();
+  window->activateWindow();
+}
+
+}  // namespace
+
+void TProgramWindows::ConnectFileTools() {
+  TForm1* browser = fBrowser.get();
+  fMover = new TfSelectFiles(browser, fFileDialogs.get(), browser);
+  fSearch = new TfSearch(browser, browser);
+  fIncRename = new TfrmIncRename(browser, browser);
+  for (QAction* a : {browser->MoveButton, browser->MoveFiles1}) {
+    QObject::connect(a, &QAction::triggered, fMover, [this] { Present(fMover); });
+    browser->MakeAvailable(a);
+  }
+  browser->SearchFiles1->setShortcut(QKeySequence(Qt::Key_F3));
+  for (QAction* a : {browser->SearchButton, browser->SearchFiles1}) {
+    QObject::connect(a, &QAction::triggered, fSearch, [this] { Present(fSearch); });
+    browser->MakeAvailable(a);
+  }
+  QObject::connect(browser->IncrementalRename1, &QAction::triggered, fIncRename,
+                   [this] { fIncRename->StartFromSelection(); });
+  browser->MakeAvailable(browser->IncrementalRename1);
+  QObject::connect(browser->STV1, &TFolderTree::FolderChanged, fMover, [this] {
+    if (fMover->isVisible()) fMover->SetDestination(fBrowser->TreeFolder());
+  });
+  auto help = [browser](int context) { browser->Help()->ShowTopic(context); };
+  QObject::connect(fMover, &TfSelectFiles::HelpRequested, browser, help);
+  QObject::connect(fIncRename, &TfrmIncRename::HelpRequested, browser, help);
+}
+
+void TProgramWindows::ConnectPictureTools() {
   QObject::connect(fBrowser->tbThumbVis, &QAction::triggered, fThumbnails.get(),
                    [this] { fThumbnails->OpenOn(fBrowser->CurrentFolder()); });
   fBrowser->MakeAvailable(fBrowser->tbThumbVis);
-  const auto showCreator = [this] {
-    fSheetCreator->show();
-    fSheetCreator->raise();
-    fSheetCreator->activateWindow();
-  };
+  const auto showCreator = [this] { Present(fSheetCreator.get()); };
   QObject::connect(fBrowser->ToolButton5, &QAction::triggered, fSheetCreator.get(), showCreator);
   QObject::connect(fThumbnails->tbThumbVis, &QAction::triggered, fSheetCreator.get(), showCreator);
   fThumbnails->tbThumbVis->setEnabled(true);

@@ -12,6 +12,9 @@ class TSmallFileDialogs;
 class TfrmConvert;
 class TfrmThumbEdit;
 class TfrmThumbnails;
+class TfSearch;
+class TfSelectFiles;
+class TfrmIncRename;
 
 class TProgramWindows {
  public:
@@ -24,13 +27,23 @@ class TProgramWindows {
 
   TForm1& Browser() const { return *fBrowser; }
   TfrmThumbnails& Thumbnails() const { return *fThumbnails; }
+  TfSelectFiles& Mover() const { return *fMover; }
+  TfSearch& Search() const { return *fSearch; }
+  TfrmIncRename& IncRename() const { return *fIncRename; }
 
  private:
   void ConnectCommands();
+  // The thumbnail explorer, the sheet creator and the converter.
+  void ConnectPictureTools();
+  void ConnectFileTools();
 
   std::unique_ptr<TForm1> fBrowser;
   std::unique_ptr<TSmallFileDialogs> fFileDialogs;
   std::unique_ptr<TfrmThumbnails> fThumbnails;
   std::unique_ptr<TfrmThumbEdit> fSheetCreator;
   std::unique_ptr<TfrmConvert> fConverter;
+  // Children of the browser, which deletes them.
+  TfSelectFiles* fMover = nullptr;
+  TfSearch* fSearch = nullptr;
+  TfrmIncRename* fIncRename = nullptr;
 };

@@ -259,11 +259,9 @@ void TImagePane::FitToPane() {
 }
 
 QSize TImagePane::AviBoxSize(const QSize& frame) {
-  constexpr int kSide = 145;
-  if (frame.width() <= 0 || frame.height() <= 0) return {};
-  const Extended r = Extended(frame.height()) / frame.width();
-  if (r > 1) return QSize(static_cast<int>(RoundHalfEven(kSide / r)), kSide);
-  return QSize(kSide, static_cast<int>(RoundHalfEven(r * kSide)));
+  const TSize box = FitIntoSquare(frame.width(), frame.height(), 145);
+  if (box.width <= 0) return {};
+  return QSize(box.width, box.height);
 }
 
 void TImagePane::FitAviToBox() {

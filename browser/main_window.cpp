@@ -121,6 +121,12 @@ QStringList TForm1::SelectedItems() const {
   return paths;
 }
 
+QStringList TForm1::ListedItems() const {
+  QStringList paths;
+  for (int row = 0; row < SLV1->Count(); ++row) paths << PathOfItem(row);
+  return paths;
+}
+
 QWidget* TForm1::ListDragSource() const { return SLV1; }
 
 void TForm1::CreateActions() {

@@ -41,7 +41,7 @@ class TForm1 : public QMainWindow, public TBrowserLink {
   // ---- shared operations
   QString TreeFolder() const;
   bool SingleSelection() const;
-  QString ImageMask() const { return fImageMask; }
+  QString ImageMask() const override { return fImageMask; }
   void BuildImageMask();
   // Lists `folder` into `list` with the image mask (or every file while
   // "View All Files" is checked) and writes the count into `statusBar`.
@@ -55,9 +55,13 @@ class TForm1 : public QMainWindow, public TBrowserLink {
   // ---- TBrowserLink
   QString CurrentFolder() const override { return TreeFolder(); }
   QStringList SelectedItems() const override;
+  QStringList ListedItems() const override;
+  int DeletionMode() const override { return DeleteMode; }
+  bool AsksBeforeDeleting() const override { return ConfirmDeletions; }
   void RefreshList() override { RefreshListClick(); }
   void ShowFile(const QString& path) override { LoadFile(path); }
   QWidget* ListDragSource() const override;
+  void ShowInList(const QString& path) override;
 
   // A command whose window has been made: its entry comes alive (entries of
   // windows not built yet stay disabled whatever the selection).

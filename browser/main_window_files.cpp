@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QMimeData>
 #include <QProcess>
 #include <QSpinBox>
@@ -211,6 +212,19 @@ void TForm1::ShowListedFile(const QString& name) {
     LastSelectedName = path;
     return;
   }
+}
+
+void TForm1::ShowInList(const QString& path) {
+  const QFileInfo info(path);
+  const QString folder = info.absolutePath();
+  if (folder != TreeFolder()) {
+    const QSignalBlocker blocker(STV1);
+    STV1->SelectFolder(folder);
+  }
+  SLV1->SelectNone();
+  ShowListedFile(info.fileName());
+  // A file the list does not show (another type) is still shown in the pane.
+  if (FileToLoad() != path) LoadFile(path);
 }
 
 void TForm1::AddFolderClick() {

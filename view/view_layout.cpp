@@ -197,3 +197,10 @@ int ScaleInt(int v, int num, int den) {
 int MapBoxToImage(int v, int imageExtent, int boxExtent) { return boxExtent <= 0 ? 0 : ScaleInt(v, imageExtent, boxExtent); }
 
 int MapImageToBox(int v, int imageExtent, int boxExtent) { return imageExtent <= 0 ? 0 : ScaleInt(v, boxExtent, imageExtent); }
+
+TSize FitIntoSquare(int width, int height, int side) {
+  if (width <= 0 || height <= 0) return {};
+  const Extended r = Extended(height) / width;
+  if (r > 1) return {static_cast<int>(RoundHalfEven(side / r)), side};
+  return {side, static_cast<int>(RoundHalfEven(r * side))};
+}

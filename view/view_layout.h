@@ -65,6 +65,11 @@ struct TSize {
 // limits cut it).
 TSize AutoSizeFor(const TAutoSizeInput& in);
 
+// A picture fitted into a square of `side`, keeping its aspect ratio: the
+// longer side becomes `side`, the other is rounded (halves to even). An
+// empty picture gives 0 by 0.
+TSize FitIntoSquare(int width, int height, int side);
+
 // Tile rows (or columns) covering the client extent from a box at `pos` of
 // size `tile`: first and last index, 0..0 when not tiling.
 struct TTileRange {
