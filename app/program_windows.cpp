@@ -5,6 +5,7 @@
 #include "browser/help_window.h"
 #include "browser/main_window.h"
 #include "converter/converter_window.h"
+#include "editor/acquire_window.h"
 #include "files/folder_tree.h"
 #include "filetools/file_mover.h"
 #include "filetools/file_search.h"
@@ -23,7 +24,8 @@ TProgramWindows::TProgramWindows(const QStringList& parameters, TMacroChannel* c
       fSheetCreator(std::make_unique<TfrmThumbEdit>(fFileDialogs.get())),
       fConverter(std::make_unique<TfrmConvert>(fBrowser.get(), fFileDialogs.get(), [browser = fBrowser.get()] {
         return TDeletePreferences{browser->DeleteMode, browser->ConfirmDeletions};
-      })) {
+      })),
+      fEditor(std::make_unique<TfrmAcquire>(fBrowser.get())) {
   ConnectCommands();
   // Files handed over while the windows were being made are shown now.
   if (channel) channel->SetMacroHandler([this](const QStringList& commands) { fBrowser->RunMacros(commands); });
@@ -35,6 +37,26 @@ TProgramWindows::~TProgramWindows() = default;
 // browser's entry then comes alive (TForm1::MakeAvailable).
 void TProgramWindows::ConnectCommands() {
   fBrowser->SetFileDialogs(fFileDialogs.get());
+
+  // The editor: "Edit with Vistamo..." (F8) opens the selected file in it,
+  // the toolbar button shows it with whatever it holds.
+  auto editSelected = [this] {
+    const QStringList items = fBrowser->SelectedItems();
+    if (items.isEmpty()) return;
+    if (!fEditor->OpenFromBrowser(items.first())) ShowMessage(QStringLiteral("Can not edit ") + items.first(), fBrowser.get());
+  };
+  auto showEditor = [this] {
+    fEditor->show();
+    fEditor->raise();
+  };
+  for (QAction* a : {fBrowser->EditWithVistamo1, fBrowser->InVistamo1}) {
+    QObject::connect(a, &QAction::triggered, fEditor.get(), editSelected);
+    fBrowser->MakeAvailable(a);
+  }
+  for (QAction* a : {fBrowser->tbAcquire, fBrowser->OpenVistamoEditor1}) {
+    QObject::connect(a, &QAction::triggered, fEditor.get(), showEditor);
+    fBrowser->MakeAvailable(a);
+  }
   ConnectFileTools();
   ConnectPictureTools();
 }

@@ -12,6 +12,7 @@ class TSmallFileDialogs;
 class TfrmConvert;
 class TfrmThumbEdit;
 class TfrmThumbnails;
+class TfrmAcquire;
 class TfSearch;
 class TfSelectFiles;
 class TfrmIncRename;
@@ -27,6 +28,7 @@ class TProgramWindows {
 
   TForm1& Browser() const { return *fBrowser; }
   TfrmThumbnails& Thumbnails() const { return *fThumbnails; }
+  TfrmAcquire& Editor() const { return *fEditor; }
   TfSelectFiles& Mover() const { return *fMover; }
   TfSearch& Search() const { return *fSearch; }
   TfrmIncRename& IncRename() const { return *fIncRename; }
@@ -42,6 +44,7 @@ class TProgramWindows {
   std::unique_ptr<TfrmThumbnails> fThumbnails;
   std::unique_ptr<TfrmThumbEdit> fSheetCreator;
   std::unique_ptr<TfrmConvert> fConverter;
+  std::unique_ptr<TfrmAcquire> fEditor;
   // Children of the browser, which deletes them.
   TfSelectFiles* fMover = nullptr;
   TfSearch* fSearch = nullptr;

@@ -10,6 +10,7 @@
 #include <functional>
 #include <vector>
 
+#include "bench/gui/event_spin.h"
 #include "engine/pixel_graphic.h"
 #include "tests/gui/test_pictures.h"
 #include "view/dialogs/filter_dialog_form.h"
@@ -20,16 +21,6 @@
 
 namespace {
 
-// Runs the event loop until `done` holds or `ms` pass.
-bool Spin(const std::function<bool()>& done, int ms) {
-  QElapsedTimer t;
-  t.start();
-  while (!done()) {
-    if (t.elapsed() > ms) return false;
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-  }
-  return true;
-}
 
 struct TResult {
   double firstPreview = -1;

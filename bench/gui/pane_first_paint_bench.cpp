@@ -7,21 +7,10 @@
 #include <QTextStream>
 #include <cstdio>
 
+#include "bench/gui/proc_status.h"
 #include "browser/image_pane.h"
 #include "view/pg_image.h"
 
-namespace {
-
-// "VmHWM" (peak) or "VmRSS" (now) of this process, in KiB.
-long StatusKiB(const char* key) {
-  QFile f(QStringLiteral("/proc/self/status"));
-  if (!f.open(QIODevice::ReadOnly)) return -1;
-  for (const QByteArray& line : f.readAll().split('\n'))  // /proc files report no size: read to the end
-    if (line.startsWith(key)) return line.mid(int(qstrlen(key)) + 1).trimmed().split(' ').first().toLong();
-  return -1;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   QElapsedTimer sinceStart;

@@ -13,22 +13,15 @@
 #include <functional>
 #include <map>
 
+#include "tests/gui/screenshot_support.h"
 #include "view/dialogs/pg_open_dialog.h"
 #include "view/pg_image.h"
 #include "view/selection_ants.h"
 
 namespace {
 
-int Fail(const char* what) {
-  std::fprintf(stderr, "FAIL: %s\n", what);
-  return 1;
-}
-
-QImage GrabScreen() {
-  QApplication::processEvents();
-  QTest::qWait(300);  // let the compositor-less server settle
-  return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
-}
+using vt_gui::Fail;
+using vt_gui::GrabScreen;
 
 // A picture worth looking at: a diagonal colour gradient with a darker disc.
 std::unique_ptr<TPixelGraphic> Picture(int w, int h) {

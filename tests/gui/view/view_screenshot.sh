@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Runs view_screenshot in one of its modes under a virtual X server; the
-# program grabs the screen into OUTDIR/MODE.png and checks its pixels.
+# Runs a screenshot program (view_screenshot, editor_screenshot) in one of
+# its modes under a virtual X server; the program grabs the screen into
+# OUTDIR/MODE.png and checks its pixels.
 # Usage: view_screenshot.sh PROGRAM MODE OUTDIR    (exit 77: cannot run here)
 set -euo pipefail
 program=$1
