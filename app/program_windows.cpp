@@ -4,6 +4,7 @@
 
 #include "browser/help_window.h"
 #include "browser/main_window.h"
+#include "converter/converter_window.h"
 #include "editor/acquire_window.h"
 #include "files/folder_tree.h"
 #include "filetools/file_mover.h"
@@ -12,10 +13,18 @@
 #include "filetools/small_file_dialogs.h"
 #include "platform/message_box.h"
 #include "platform/single_instance.h"
+#include "thumbnails/sheet_creator.h"
+#include "thumbnails/thumb_explorer.h"
 
 TProgramWindows::TProgramWindows(const QStringList& parameters, TMacroChannel* channel)
     : fBrowser(std::make_unique<TForm1>(parameters)),
       fFileDialogs(std::make_unique<TSmallFileDialogs>(fBrowser.get())),
+      fThumbnails(std::make_unique<TfrmThumbnails>(fBrowser.get(), fFileDialogs.get(),
+                                                   [browser = fBrowser.get()] { return browser->ImageMask(); })),
+      fSheetCreator(std::make_unique<TfrmThumbEdit>(fFileDialogs.get())),
+      fConverter(std::make_unique<TfrmConvert>(fBrowser.get(), fFileDialogs.get(), [browser = fBrowser.get()] {
+        return TDeletePreferences{browser->DeleteMode, browser->ConfirmDeletions};
+      })),
       fEditor(std::make_unique<TfrmAcquire>(fBrowser.get())) {
   ConnectCommands();
   // Files handed over while the windows were being made are shown now.
@@ -49,6 +58,7 @@ void TProgramWindows::ConnectCommands() {
     fBrowser->MakeAvailable(a);
   }
   ConnectFileTools();
+  ConnectPictureTools();
 }
 
 namespace {
@@ -84,4 +94,27 @@ void TProgramWindows::ConnectFileTools() {
   auto help = [browser](int context) { browser->Help()->ShowTopic(context); };
   QObject::connect(fMover, &TfSelectFiles::HelpRequested, browser, help);
   QObject::connect(fIncRename, &TfrmIncRename::HelpRequested, browser, help);
+}
+
+void TProgramWindows::ConnectPictureTools() {
+  QObject::connect(fBrowser->tbThumbVis, &QAction::triggered, fThumbnails.get(),
+                   [this] { fThumbnails->OpenOn(fBrowser->CurrentFolder()); });
+  fBrowser->MakeAvailable(fBrowser->tbThumbVis);
+  const auto showCreator = [this] { Present(fSheetCreator.get()); };
+  QObject::connect(fBrowser->ToolButton5, &QAction::triggered, fSheetCreator.get(), showCreator);
+  QObject::connect(fThumbnails->tbThumbVis, &QAction::triggered, fSheetCreator.get(), showCreator);
+  fThumbnails->tbThumbVis->setEnabled(true);
+  fBrowser->MakeAvailable(fBrowser->ToolButton5);
+  const auto convert = [this] {
+    const QStringList selected = fBrowser->SelectedItems();
+    if (selected.size() != 1) {
+      ShowMessage(QStringLiteral("Click on an image filename first"), fBrowser.get());
+      return;
+    }
+    fConverter->OpenOn(selected.front());
+  };
+  for (QAction* a : {fBrowser->ToolButton1, fBrowser->ConvertWithVisConverter1}) {
+    QObject::connect(a, &QAction::triggered, fConverter.get(), convert);
+    fBrowser->MakeAvailable(a);
+  }
 }

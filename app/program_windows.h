@@ -9,6 +9,9 @@
 class TForm1;
 class TMacroChannel;
 class TSmallFileDialogs;
+class TfrmConvert;
+class TfrmThumbEdit;
+class TfrmThumbnails;
 class TfrmAcquire;
 class TfSearch;
 class TfSelectFiles;
@@ -24,6 +27,7 @@ class TProgramWindows {
   TProgramWindows& operator=(const TProgramWindows&) = delete;
 
   TForm1& Browser() const { return *fBrowser; }
+  TfrmThumbnails& Thumbnails() const { return *fThumbnails; }
   TfrmAcquire& Editor() const { return *fEditor; }
   TfSelectFiles& Mover() const { return *fMover; }
   TfSearch& Search() const { return *fSearch; }
@@ -31,10 +35,15 @@ class TProgramWindows {
 
  private:
   void ConnectCommands();
+  // The thumbnail explorer, the sheet creator and the converter.
+  void ConnectPictureTools();
   void ConnectFileTools();
 
   std::unique_ptr<TForm1> fBrowser;
   std::unique_ptr<TSmallFileDialogs> fFileDialogs;
+  std::unique_ptr<TfrmThumbnails> fThumbnails;
+  std::unique_ptr<TfrmThumbEdit> fSheetCreator;
+  std::unique_ptr<TfrmConvert> fConverter;
   std::unique_ptr<TfrmAcquire> fEditor;
   // Children of the browser, which deletes them.
   TfSelectFiles* fMover = nullptr;

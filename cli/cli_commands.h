@@ -7,3 +7,7 @@
 int RunInfo(TCliJob& job);
 // `args`: the command line after the command word, parsed again for each file.
 int RunConvert(TCliJob& job, const std::vector<std::string>& args);
+// Thumbnail files of the pictures (cmd_thumbs.cpp) and a contact sheet of
+// them (cmd_sheet.cpp).
+int RunThumbs(TCliJob& job);
+int RunSheet(TCliJob& job);

@@ -8,8 +8,9 @@
 
 namespace {
 
-std::map<std::string, TCliOption>& Table() {
-  static std::map<std::string, TCliOption> table;
+// By name; one name may have an entry per command.
+std::multimap<std::string, TCliOption>& Table() {
+  static std::multimap<std::string, TCliOption> table;
   return table;
 }
 
@@ -24,7 +25,10 @@ TCliJob::TCliJob() : random((static_cast<std::uint64_t>(std::random_device{}()) 
 }
 
 TCliOptionRegistration::TCliOptionRegistration(std::vector<TCliOption> options) {
-  for (auto& o : options) Table()[o.name] = std::move(o);
+  for (auto& o : options) {
+    const std::string name = o.name;
+    Table().emplace(name, std::move(o));
+  }
 }
 
 std::vector<const TCliOption*> CliOptions() {
@@ -60,7 +64,14 @@ const TCliOption* FindOption(const std::string& name, unsigned command) {
   return nullptr;
 }
 
-std::string CommandName(unsigned command) { return command == kCmdInfo ? "info" : "convert"; }
+std::string CommandName(unsigned command) {
+  switch (command) {
+    case kCmdInfo: return "info";
+    case kCmdConvert: return "convert";
+    case kCmdThumbs: return "thumbs";
+    default: return "sheet";
+  }
+}
 
 // Help text: `head` in the first 30 columns, `text` wrapped into the rest of
 // 80; a line break in `text` starts a new line, leading blanks are dropped.
@@ -164,6 +175,15 @@ std::string CliUsage() {
       "      vistamo-cli convert - ppm:- | pnmtopng > a.png); a named pipe is written\n"
       "      into. PATTERN: %n name of IN without extension, %e extension of the\n"
       "      format, %i running number, %d folder of IN, %% a percent sign.\n"
+      "  vistamo-cli thumbs DIR_OR_FILE... -o OUTDIR [--size 64|80|96|128]\n"
+      "          [--format png|jpg|bmp|tif|tga] [--prefix PREFIX] [-j N]\n"
+      "      Writes a thumbnail file of each picture (the pictures of each DIR) into\n"
+      "      OUTDIR: PREFIX + its name with the format's extension, a SIZE x SIZE\n"
+      "      square with the picture at the top, as the thumbnail explorer saves\n"
+      "      them. A thumbnail never replaces one of the pictures.\n"
+      "  vistamo-cli sheet FILE_OR_DIR... -o SHEET [options]\n"
+      "      Draws a contact sheet of the pictures in the given order, as the\n"
+      "      ThumbVis Creator does, and saves it in the format of SHEET's extension.\n"
       "  vistamo-cli --help | -h\n"
       "  vistamo-cli --version\n"
       "\n"
@@ -171,7 +191,8 @@ std::string CliUsage() {
   for (const TCliOption* o : CliOptions()) {
     std::string where;
     if (o->commands & kCmdInfo) where = "info";
-    if (o->commands & kCmdConvert) where += where.empty() ? "convert" : ", convert";
+    for (unsigned c : {kCmdConvert, kCmdThumbs, kCmdSheet})
+      if (o->commands & c) where += (where.empty() ? "" : ", ") + CommandName(c);
     const std::string names = (o->shortName.empty() ? "" : o->shortName + ", ") + o->name;
     text += HelpEntry("  " + names + (o->argument.empty() ? "" : " " + o->argument), o->help + " [" + where + "]");
   }

@@ -35,8 +35,11 @@
 #include "PGraphic.h"
 #include "cli_geometry.h"
 #include "effects/effect_random.h"
+#include "thumbcore/sheet_render.h"
 
-enum TCliCommand : unsigned { kCmdInfo = 1, kCmdConvert = 2 };
+// An option name may be registered once for each command; FindOption picks
+// the entry of the running command.
+enum TCliCommand : unsigned { kCmdInfo = 1, kCmdConvert = 2, kCmdThumbs = 4, kCmdSheet = 8 };
 
 // A command line the program cannot act on: exit status 2.
 class TCliUsageError : public std::runtime_error {
@@ -72,6 +75,17 @@ struct TCliJob {
   std::string outputExt;           // format to write
   int sourceWidth = 0;             // size of the picture in the file (0: unknown)
   int sourceHeight = 0;
+
+  // `thumbs` and `sheet` (cli_thumbs_options.cpp).
+  int thumbSize = 64;              // thumbs: the cell edge
+  std::string thumbPrefix = "thm_";
+  std::optional<TRGB> background;  // --bg; each command has its own default
+  // sheet: the creator's options, with the effects that have a switch off.
+  TSheetOptions sheet = [] {
+    TSheetOptions o;
+    o.autoSharpen = o.border = o.shadow = false;
+    return o;
+  }();
 };
 
 struct TCliOption {

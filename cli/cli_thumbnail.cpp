@@ -3,6 +3,7 @@
 #include "cli_geometry.h"
 #include "cli_image.h"
 #include "formats/jpeg/jpeg.h"
+#include "thumbcore/thumb_size.h"
 
 namespace {
 
@@ -24,9 +25,7 @@ const TCliOptionRegistration kThumbnailOptions({
 }  // namespace
 
 int CliLoadScaleDenominator(int srcWidth, int srcHeight, int width, int height) {
-  for (int d = 8; d > 1; d /= 2)
-    if ((srcWidth + d - 1) / d >= width && (srcHeight + d - 1) / d >= height) return d;
-  return 1;
+  return LoadScaleDenominator(srcWidth, srcHeight, width, height);
 }
 
 TCliThumbnailLoad::TCliThumbnailLoad(const TCliJob& job) {

@@ -42,11 +42,20 @@ int main(int argc, char** argv) {
       job.command = kCmdInfo;
     else if (command == "convert")
       job.command = kCmdConvert;
+    else if (command == "thumbs")
+      job.command = kCmdThumbs;
+    else if (command == "sheet")
+      job.command = kCmdSheet;
     else
-      throw TCliUsageError("unknown command \"" + command + "\"; the commands are info and convert");
+      throw TCliUsageError("unknown command \"" + command + "\"; the commands are info, convert, thumbs and sheet");
     const std::vector<std::string> rest(args.begin() + 1, args.end());
     ParseCliArguments(job, rest);
-    return job.command == kCmdInfo ? RunInfo(job) : RunConvert(job, rest);
+    switch (job.command) {
+      case kCmdInfo: return RunInfo(job);
+      case kCmdThumbs: return RunThumbs(job);
+      case kCmdSheet: return RunSheet(job);
+      default: return RunConvert(job, rest);
+    }
   } catch (const TCliUsageError& e) {
     std::cerr << "vistamo-cli: " << e.what() << "\n(vistamo-cli --help shows the usage)\n";
     return 2;

@@ -15,20 +15,8 @@ const std::string& kCli = vt::kCliProgram;
 using TRun = vt::TCliRun;
 
 TRun Cli(std::vector<std::string> args) { return vt::RunCli(std::move(args)); }
-
-// A 24-bit picture with a gradient, saved as BMP.
-void WritePicture(const std::string& file, int width, int height) {
-  TPixelGraphic g;
-  g.SetSize(width, height, cr24Bit);
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) g.SetPixel(x, y, RGBOf(x * 7, y * 11, (x + y) * 3));
-  g.SaveToFile(file);
-}
-
-void WriteText(const std::string& file, const std::string& text) {
-  TFileStream s(file, TFileMode::Create);
-  s.WriteString(text);
-}
+using vt::WritePicture;
+using vt::WriteText;
 
 }  // namespace
 

@@ -11,23 +11,26 @@ from pathlib import Path
 # folder -> folders whose headers it may include (itself always allowed)
 ALLOWED = {
     "engine": set(),
+    # Thumbnail cells and contact sheets, shared by the thumbnail windows and
+    # the command line: no toolkit.
+    "thumbcore": {"engine"},
     "platform": {"engine"},
     "view": {"engine", "platform"},
     "files": {"engine", "platform", "view"},
     "browser": {"engine", "platform", "view", "files"},
     "editor": {"engine", "platform", "view", "files"},
     "converter": {"engine", "platform", "view", "files"},
-    "thumbnails": {"engine", "platform", "view", "files"},
+    "thumbnails": {"engine", "thumbcore", "platform", "view", "files"},
     # Albums show their pictures in the thumbnail explorer's image window.
-    "albums": {"engine", "platform", "view", "files", "thumbnails"},
+    "albums": {"engine", "thumbcore", "platform", "view", "files", "thumbnails"},
     "filetools": {"engine", "platform", "view", "files"},
-    "app": {"engine", "platform", "view", "files", "browser", "editor", "converter", "thumbnails", "albums",
-            "filetools"},
-    "cli": {"engine"},
+    "app": {"engine", "thumbcore", "platform", "view", "files", "browser", "editor", "converter", "thumbnails",
+            "albums", "filetools"},
+    "cli": {"engine", "thumbcore"},
     "fuzz": {"engine"},
 }
 # Folders with no toolkit includes (<Q...>, <Qt...>).
-WITHOUT_TOOLKIT = {"engine", "cli", "fuzz"}
+WITHOUT_TOOLKIT = {"engine", "thumbcore", "cli", "fuzz"}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
 SOURCES = (".h", ".hpp", ".cpp", ".cc", ".c")

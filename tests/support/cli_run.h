@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "PGraphic.h"
 #include "support/test_support.h"
 
 namespace vt {
@@ -22,6 +23,20 @@ inline TCliRun RunCli(std::vector<std::string> args) {
   TCliRun r;
   r.status = RunCommand(args, &r.out, &r.err);
   return r;
+}
+
+// A 24-bit picture with a gradient, saved in the format of the name.
+inline void WritePicture(const std::string& file, int width, int height) {
+  TPixelGraphic g;
+  g.SetSize(width, height, cr24Bit);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) g.SetPixel(x, y, RGBOf(x * 7, y * 11, (x + y) * 3));
+  g.SaveToFile(file);
+}
+
+inline void WriteText(const std::string& file, const std::string& text) {
+  TFileStream s(file, TFileMode::Create);
+  s.WriteString(text);
 }
 
 }  // namespace vt
