@@ -7,6 +7,7 @@
 #include <memory>
 
 class TForm1;
+class TfAlbum;
 
 class TProgramWindows {
  public:
@@ -22,4 +23,5 @@ class TProgramWindows {
   void ConnectCommands();
 
   std::unique_ptr<TForm1> fBrowser;
+  std::unique_ptr<TfAlbum> fAlbum;
 };
