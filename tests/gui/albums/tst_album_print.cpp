@@ -27,9 +27,10 @@ void WriteSolid(const QString& file, int width, int height, TRGB colour) {
   g.SaveToFile(file.toStdString());
 }
 
+// A frame outline: one printer pixel wide, grey where poppler smooths it.
 bool Dark(const TPixelGraphic& page, int x, int y) {
   const TRGB c = page.Colors(x, y);
-  return (c & 0xFF) < 128 && ((c >> 8) & 0xFF) < 128;
+  return (c & 0xFF) < 240 && (c & 0xFF) == ((c >> 8) & 0xFF);
 }
 bool White(const TPixelGraphic& page, int x, int y) { return page.Colors(x, y) == 0xFFFFFF; }
 bool Red(const TPixelGraphic& page, int x, int y) {

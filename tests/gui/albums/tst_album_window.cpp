@@ -5,6 +5,7 @@
 #include <QTreeWidget>
 
 #include "albums/album_window.h"
+#include "engine/pixel_graphic.h"
 #include "gui_test_main.h"
 #include "platform/message_box.h"
 

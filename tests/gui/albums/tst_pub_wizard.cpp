@@ -9,6 +9,7 @@
 #include <QButtonGroup>
 
 #include "albums/pub_wizard.h"
+#include "engine/pixel_graphic.h"
 #include "gui_test_main.h"
 #include "platform/message_box.h"
 
