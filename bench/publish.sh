@@ -39,10 +39,10 @@ measure() {  # label, command...: wall seconds and peak resident memory
 rm -rf gallery
 measure "vistamo-cli publish (-j $(nproc))" "$cli" publish in -o gallery --max 1600 --thumb 96 -q
 rm -rf vips && mkdir vips
+# vipsthumbnail names its output relative to the input's folder: absolute.
 measure "vipsthumbnail loop (1600 and 96)" bash -c '
   for f in in/*.jpg; do
-    n=$(basename "$f" .jpg)
-    vipsthumbnail "$f" --size 1600x1600 -o "vips/${n}.jpg[Q=80]"
-    vipsthumbnail "$f" --size 96x96 -o "vips/tm_${n}.jpg[Q=80]"
+    vipsthumbnail "$f" --size 1600x1600 -o "$PWD/vips/%s.jpg[Q=80]"
+    vipsthumbnail "$f" --size 96x96 -o "$PWD/vips/tm_%s.jpg[Q=80]"
   done'
-ls gallery | wc -l | sed 's/^/gallery files: /'
+echo "gallery files: $(ls gallery | wc -l), vips files: $(ls vips | wc -l)"
