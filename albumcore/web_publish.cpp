@@ -11,7 +11,7 @@
 #include "engine/atomic_file.h"
 #include "engine/file_format.h"
 #include "engine/filters/conv_filter.h"
-#include "engine/formats/jpeg.h"
+#include "engine/formats/jpeg/jpeg.h"
 #include "engine/pg_stream.h"
 #include "engine/pixel_graphic.h"
 #include "thumbcore/thumb_picture.h"

@@ -7,12 +7,15 @@
 #include <memory>
 
 class TForm1;
+class TMacroChannel;
+class TSmallFileDialogs;
 class TfAlbum;
 
 class TProgramWindows {
  public:
   // `parameters`: the command-line arguments after the program name.
-  explicit TProgramWindows(const QStringList& parameters);
+  // `channel`: where other Vistamo starts hand over files (may be null).
+  explicit TProgramWindows(const QStringList& parameters, TMacroChannel* channel = nullptr);
   ~TProgramWindows();
   TProgramWindows(const TProgramWindows&) = delete;
   TProgramWindows& operator=(const TProgramWindows&) = delete;
@@ -23,5 +26,6 @@ class TProgramWindows {
   void ConnectCommands();
 
   std::unique_ptr<TForm1> fBrowser;
+  std::unique_ptr<TSmallFileDialogs> fFileDialogs;
   std::unique_ptr<TfAlbum> fAlbum;
 };

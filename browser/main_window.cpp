@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPrinter>
 #include <QScreen>
 #include <QSpinBox>
 #include <QSplitter>
@@ -19,6 +20,8 @@
 #include <QVBoxLayout>
 
 #include "browser/about_box.h"
+#include "browser/bookmark_editor.h"
+#include "browser/preferences.h"
 #include "files/file_list_view.h"
 #include "files/folder_tree.h"
 #include "browser/help_window.h"
@@ -31,6 +34,7 @@
 #include "browser/toolbar_icons.h"
 #include "platform/guard.h"
 #include "platform/led.h"
+#include "platform/macro_text.h"
 #include "platform/menu_state.h"
 #include "platform/paths.h"
 #include "platform/settings_store.h"
@@ -60,6 +64,10 @@ TForm1::TForm1(const QStringList& parameters, QWidget* parent) : QMainWindow(par
   Timer1 = new QTimer(this);
   connect(Timer1, &QTimer::timeout, this, [this] { RunIgnoringErrors([this] { Timer1Timer(); }); });
   ReadSettings();
+  fPrefs = new TfPrefs(this);
+  fBookmarkEditor = new TfBMEdit(this);
+  ConnectFileCommands();
+  RebuildBookmarksMenu();
   FileMenuPopup();
   PopupMenu1Popup();
   gListFolderOwner = this;
@@ -78,6 +86,25 @@ QAction* TForm1::Pending(QAction* action) {
   fPending.insert(action);
   action->setEnabled(false);
   return action;
+}
+
+void TForm1::SetFileDialogs(TFileDialogs* dialogs) {
+  fDialogs = dialogs;
+  for (QAction* a : {RenameFile1, RenameFile2, FileAttributes1, FileAttributes2, ImageProperties1, AddFolder1})
+    MakeAvailable(a);
+}
+
+void TForm1::RunMacros(const QStringList& commands) {
+  QString last;
+  for (const QString& command : commands) {
+    const QString path = PathOfOpenCommand(command);
+    if (path.startsWith(QLatin1Char('/'))) last = path;
+  }
+  if (last.isEmpty()) return;
+  LoadFile(last);
+  if (isMinimized()) showNormal();
+  raise();
+  activateWindow();
 }
 
 void TForm1::MakeAvailable(QAction* action) {
@@ -140,16 +167,17 @@ void TForm1::CreateActions() {
   ViewAllFiles1->setCheckable(true);
   RefreshList1 = make(QStringLiteral("Refresh List (F5)"));
   EditWithVistamo1 = Pending(make(QStringLiteral("Edit with Vistamo...")));
-  EditWithExternal1 = Pending(make(QStringLiteral("Edit with External Editor...")));
+  EditWithExternal1 = make(QStringLiteral("Edit with External Editor..."));
   ConvertWithVisConverter1 = Pending(make(QStringLiteral("Convert with VisConverter...")));
+  // The small file dialogs arrive with SetFileDialogs.
   RenameFile1 = Pending(make(QStringLiteral("Rename File (F2)")));
-  DeleteFiles1 = Pending(make(QStringLiteral("Delete Files (Del)")));
+  DeleteFiles1 = make(QStringLiteral("Delete Files (Del)"));
   FileAttributes1 = Pending(make(QStringLiteral("File Attributes...")));
   IncrementalRename1 = Pending(make(QStringLiteral("Incremental Rename...")));
   ImageProperties1 = Pending(make(QStringLiteral("Image Properties...")));
-  RemoveWallpaper1 = Pending(make(QStringLiteral("Remove Wallpaper")));
+  RemoveWallpaper1 = make(QStringLiteral("Remove Wallpaper"));
   AddFolder1 = Pending(make(QStringLiteral("Add Folder...")));
-  DeleteFolder1 = Pending(make(QStringLiteral("Delete Folder")));
+  DeleteFolder1 = make(QStringLiteral("Delete Folder"));
   TreeRefresh1 = make(QStringLiteral("Refresh"));
 
   auto guardShow = [this](QAction* action, void (TForm1::*handler)()) {
@@ -169,24 +197,25 @@ void TForm1::CreateActions() {
 }
 
 void TForm1::CreateMenus() {
-  auto pending = [this](const char* text) { return Pending(new QAction(QString::fromUtf8(text), this)); };
+  auto live = [this](const char* text) { return new QAction(QString::fromUtf8(text), this); };
+  auto pending = [this, live](const char* text) { return Pending(live(text)); };
   MoveFiles1 = pending("Move files...");
   InVistamo1 = pending("In Vistamo");
-  InExternalEditor1 = pending("In External Editor");
+  InExternalEditor1 = live("In External Editor");
   RenameFile2 = pending("Rename File...");
-  DeleteFile1 = pending("Delete File");
+  DeleteFile1 = live("Delete File");
   FileAttributes2 = pending("File Attributes...");
   SearchFiles1 = pending("Search Files...");
-  PrinterSetup1 = pending("Printer Setup");
-  PrintDirectoryListings1 = pending("Print Directory Listings");
-  SetPreferences1 = pending("Set Preferences...");
+  PrinterSetup1 = live("Printer Setup");
+  PrintDirectoryListings1 = live("Print Directory Listings");
+  SetPreferences1 = live("Set Preferences...");
   OpenVistamoEditor1 = pending("Open Vistamo Editor");
-  OpenExternalEditor1 = pending("Open External Editor");
-  AddBookmark1 = pending("Add Bookmark");
-  EditBookmarks1 = pending("Edit Bookmarks...");
-  Centered1 = pending("Centered");
-  Tiled1 = pending("Tiled");
-  Stretched1 = pending("Stretched");
+  OpenExternalEditor1 = live("Open External Editor");
+  AddBookmark1 = live("Add Bookmark");
+  EditBookmarks1 = live("Edit Bookmarks...");
+  Centered1 = live("Centered");
+  Tiled1 = live("Tiled");
+  Stretched1 = live("Stretched");
 
   QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
   file->addAction(MoveFiles1);

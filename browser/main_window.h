@@ -8,10 +8,16 @@
 #include <QMainWindow>
 #include <QSet>
 #include <QStringList>
+#include <memory>
 
+#include "browser/wallpaper.h"
 #include "files/browser_link.h"
 
 class QAction;
+class QPrinter;
+class TFileDialogs;
+class TfBMEdit;
+class TfPrefs;
 class QMenu;
 class QSpinBox;
 class QSplitter;
@@ -56,6 +62,14 @@ class TForm1 : public QMainWindow, public TBrowserLink {
   // A command whose window has been made: its entry comes alive (entries of
   // windows not built yet stay disabled whatever the selection).
   void MakeAvailable(QAction* action);
+  // The small file dialogs (rename, attributes, new folder, image
+  // properties); their commands come alive.
+  void SetFileDialogs(TFileDialogs* dialogs);
+
+  // Commands handed over by another Vistamo ([Open("path")] ...): the file of
+  // the last open command is shown and the window comes to the front.
+  // Commands that do not parse, and relative paths, are ignored.
+  void RunMacros(const QStringList& commands);
 
   // ---- state
   int SortColumn = 0;
@@ -147,6 +161,12 @@ class TForm1 : public QMainWindow, public TBrowserLink {
   QAction* DeleteFolder1 = nullptr;
   QAction* TreeRefresh1 = nullptr;
 
+  TfPrefs* Prefs() const { return fPrefs; }
+  TfBMEdit* BookmarkEditor() const { return fBookmarkEditor; }
+  QStringList BookmarkList;
+  // The printer the listing goes to ("Printer Setup" chooses it).
+  QPrinter* Printer();
+
   // ---- event handlers
   void STV1Change();
   void SLV1Change();
@@ -168,6 +188,27 @@ class TForm1 : public QMainWindow, public TBrowserLink {
   void SetColorClick();
   void CopyClipClick();
   void AboutClick();
+  // File operations
+  void DeleteClick();
+  void RenameClick();
+  void FileAttributesClick();
+  void ImagePropertiesClick();
+  // Moves files dropped from another program into the tree's folder.
+  void DropFiles(const QStringList& paths);
+  void AddFolderClick();
+  void DeleteFolderClick();
+  // Sets the desktop wallpaper to `file` (TWallpaperStyle::None removes it).
+  void SetWallpaper(const QString& file, TWallpaperStyle style);
+  void EditExternalClick();
+  void SetPreferencesClick();
+  // Bookmarks
+  void RebuildBookmarksMenu();
+  void BookmarkClick(const QString& folder);
+  void AddBookmarkClick();
+  void EditBookmarksClick();
+  // Listing print
+  void PrinterSetupClick();
+  void PrintDirectoryListingsClick();
   // The help window, made on first use.
   THelpWindow* Help();
   // A key seen by the window before the focused control; true when it acted.
@@ -183,6 +224,9 @@ class TForm1 : public QMainWindow, public TBrowserLink {
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void CreateActions();
@@ -200,6 +244,16 @@ class TForm1 : public QMainWindow, public TBrowserLink {
   QAction* Pending(QAction* action);
   bool IsPending(QAction* action) const { return fPending.contains(action); }
   void ReloadSelected();
+  void ConnectFileCommands();
+  // The slideshow waits while a question is up or files are deleted.
+  void PauseSlideshow();
+  void ResumeSlideshow();
+  // Lists the tree's folder again, selects the first item whose caption
+  // begins with `name` and shows it.
+  void ShowListedFile(const QString& name);
+  // The selected item's full path; "" (after the message) without exactly
+  // one selected item.
+  QString SingleSelectedPath();
 
   QStringList fParameters;
   QString fImageMask;
@@ -208,5 +262,11 @@ class TForm1 : public QMainWindow, public TBrowserLink {
   bool fShown = false;
   QSet<QAction*> fPending;
   THelpWindow* fHelp = nullptr;
+  TFileDialogs* fDialogs = nullptr;
+  TfPrefs* fPrefs = nullptr;
+  TfBMEdit* fBookmarkEditor = nullptr;
+  std::unique_ptr<QPrinter> fPrinter;
+  // A delete or a drop is under way: commands that change files wait.
+  bool fBusy = false;
 };
 

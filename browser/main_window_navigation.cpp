@@ -103,6 +103,15 @@ bool TForm1::HandleKey(int key, Qt::KeyboardModifiers modifiers) {
     case Qt::Key_F5:
       RunShowingErrors([this] { RefreshListClick(); });
       return true;
+    case Qt::Key_Delete:
+      if (DeleteFile1->isEnabled()) RunShowingErrors([this] { DeleteClick(); });
+      return true;
+    case Qt::Key_F2:
+      if (!IsPending(RenameFile2)) RunShowingErrors([this] { RenameClick(); });
+      return true;
+    case Qt::Key_F8:
+      if (!IsPending(InVistamo1)) InVistamo1->trigger();
+      return true;
     case Qt::Key_F1:
       RunShowingErrors([this] { Help()->ShowContents(); });
       return true;

@@ -152,3 +152,14 @@ QIcon ToolbarIcon(TToolIcon which) {
   }
   return QIcon(pixmap);
 }
+
+QImage ProgramIcon(int size) {
+  QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.scale(size / double(kSize), size / double(kSize));
+  Picture(painter, QRectF(2, 4, 26, 20));
+  Lens(painter, QPointF(20, 18), 6);
+  return image;
+}

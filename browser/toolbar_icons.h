@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QIcon>
+#include <QImage>
 
 enum class TToolIcon {
   Previous, Next, Slideshow, Mover, Editor, Albums, Converter, Search, ThumbExplorer, ThumbCreator,
@@ -9,3 +10,7 @@ enum class TToolIcon {
 };
 
 QIcon ToolbarIcon(TToolIcon which);
+
+// The program's own picture (for the desktop's application list), `size`
+// pixels square.
+QImage ProgramIcon(int size);

@@ -4,7 +4,7 @@
 #include "cli_geometry.h"
 #include "cli_image.h"
 #include "cli_options.h"
-#include "formats/tiff.h"
+#include "formats/tiff/tiff.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "cli_gif_transparency.h"
 #include "cli_outputs.h"
-#include "formats/gif_writer.h"
+#include "formats/gif/gif_writer.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "PGraphic.h"
-#include "formats/gif_writer.h"
+#include "formats/gif/gif_writer.h"
 
 // `source` and `reduced` have the same size. Returns false when `colour`
 // occurs nowhere in `source`; otherwise sets `key` to the colour the writer

@@ -58,12 +58,7 @@ std::uint8_t* TGrowingBuffer::Room(std::size_t extra) {
 }
 
 std::int64_t TGrowingStream::Read(void* buffer, std::int64_t count) {
-  const std::int64_t size = Size();
-  if (count <= 0 || fPos >= size) return 0;
-  const std::int64_t n = std::min(count, size - fPos);
-  std::memcpy(buffer, fBuffer.Data() + fPos, static_cast<std::size_t>(n));
-  fPos += n;
-  return n;
+  return MemoryRead(fBuffer.Data(), Size(), fPos, buffer, count);
 }
 
 std::int64_t TGrowingStream::Write(const void* buffer, std::int64_t count) {
@@ -82,10 +77,7 @@ std::int64_t TGrowingStream::Write(const void* buffer, std::int64_t count) {
 }
 
 std::int64_t TGrowingStream::Seek(std::int64_t offset, TSeekOrigin origin) {
-  const std::int64_t base = origin == TSeekOrigin::Beginning ? 0 : origin == TSeekOrigin::Current ? fPos : Size();
-  if (base + offset < 0) throw EStreamError("Stream seek error");
-  fPos = base + offset;
-  return fPos;
+  return MemorySeek(Size(), fPos, offset, origin);
 }
 
 std::string CliDisplayName(const std::string& path) { return path == "-" ? "standard input" : path; }

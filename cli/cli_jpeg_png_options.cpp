@@ -1,8 +1,8 @@
 // Options of the JPEG and PNG formats: the engine-wide writer settings and
 // the reader's fast decoding.
 #include "cli_options.h"
-#include "formats/jpeg.h"
-#include "formats/png.h"
+#include "formats/jpeg/jpeg.h"
+#include "formats/png/png.h"
 
 namespace {
 

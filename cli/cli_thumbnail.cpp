@@ -2,7 +2,7 @@
 
 #include "cli_geometry.h"
 #include "cli_image.h"
-#include "formats/jpeg.h"
+#include "formats/jpeg/jpeg.h"
 #include "thumbcore/thumb_size.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include "cli_io.h"
 #include "cli_outputs.h"
 #include "cli_report.h"
-#include "formats/pnm.h"
-#include "formats/tiff.h"
+#include "formats/pnm/pnm.h"
+#include "formats/tiff/tiff.h"
 
 namespace {
 

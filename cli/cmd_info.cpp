@@ -7,7 +7,7 @@
 #include "cli_io.h"
 #include "cli_output_names.h"
 #include "cli_report.h"
-#include "formats/tiff.h"
+#include "formats/tiff/tiff.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "cli_commands.h"
 #include "cli_report.h"
-#include "formats/pnm.h"
+#include "formats/pnm/pnm.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "format_options.h"
 #include "pg_stream.h"
 #include "pixel_graphic.h"
 
@@ -103,6 +104,7 @@ TFileFormatWriter* FindWriter(const std::string& extIn) {
 }
 
 bool GetFileInfo(TStream& stream, const std::string& ext, int index, TFileInfo& info, std::string& formatName) {
+  const TFormatOptionsScope options(ActiveFormatOptions());
   info = TFileInfo{};
   formatName.clear();
   try {

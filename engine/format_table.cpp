@@ -2,16 +2,17 @@
 // place that names them: add a reader or writer with one line here (its
 // header beside the others). The lists are sorted by extension afterwards.
 #include "file_format.h"
-#include "formats/bmp.h"
-#include "formats/jpeg.h"
+#include "format_options.h"
+#include "formats/bmp/bmp.h"
+#include "formats/jpeg/jpeg.h"
 #include "formats/metafile/pgmeta.h"
-#include "formats/pcx.h"
-#include "formats/pggif.h"
-#include "formats/pgico.h"
-#include "formats/png.h"
-#include "formats/pnm.h"
-#include "formats/tga.h"
-#include "formats/tiff.h"
+#include "formats/pcx/pcx.h"
+#include "formats/gif/pggif.h"
+#include "formats/ico/pgico.h"
+#include "formats/png/png.h"
+#include "formats/pnm/pnm.h"
+#include "formats/tga/tga.h"
+#include "formats/tiff/tiff.h"
 
 template <class T, class List>
 static void Add(List& list) {
@@ -59,4 +60,28 @@ void RegisterFileFormats(std::vector<std::unique_ptr<TFileFormatReader>>& reader
 TFileFormatWriter& BMPStreamWriter() {
   static TBMPFileFormatWriter writer;
   return writer;
+}
+
+TFormatOptions CurrentFormatOptions() {
+  TFormatOptions o;
+  o.bmp16BitExpand = BMP16BitExpand;
+  o.jpegReadDCTMethod = JPEGReadDCTMethod;
+  o.pngUseFileBackground = PNGUseFileBackground;
+  o.tiffCountImages = TIFFCountImages;
+  o.tiffMaxImages = TIFFMaxImages;
+  o.jpegWriteDCTMethod = JPEGWriteDCTMethod;
+  o.jpegQuality = JPEGQuality;
+  o.jpegProgressive = JPEGProgressive;
+  o.pngWriteGamma = PNGWriteGamma;
+  o.pxmWriteBinary = PxMWriteBinary;
+  o.tiffCompression = TIFFCompression;
+  o.tiffWriteCMYK = TIFFWriteCMYK;
+  o.tiffWhiteIsZero = TIFFWhiteIsZero;
+  o.tiffByteOrderMotorola = TIFFByteOrderMotorola;
+  o.tiffResolutionUnit = TIFFResolutionUnit;
+  o.tiffXResolutionNum = TIFFXResolutionNum;
+  o.tiffXResolutionDen = TIFFXResolutionDen;
+  o.tiffYResolutionNum = TIFFYResolutionNum;
+  o.tiffYResolutionDen = TIFFYResolutionDen;
+  return o;
 }

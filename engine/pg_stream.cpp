@@ -180,13 +180,24 @@ void TFileStream::Flush() {
 
 // -------------------------------------------------------------- memory stream
 
-std::int64_t TMemoryStream::Read(void* buffer, std::int64_t count) {
-  const std::int64_t size = Size();
-  if (count <= 0 || fPos >= size) return 0;
-  const std::int64_t n = std::min(count, size - fPos);
-  std::memcpy(buffer, fData.data() + fPos, static_cast<std::size_t>(n));
-  fPos += n;
+std::int64_t MemoryRead(const std::uint8_t* data, std::int64_t size, std::int64_t& pos, void* buffer, std::int64_t count) {
+  if (count <= 0 || pos >= size) return 0;
+  const std::int64_t n = std::min(count, size - pos);
+  std::memcpy(buffer, data + pos, static_cast<std::size_t>(n));
+  pos += n;
   return n;
+}
+
+std::int64_t MemorySeek(std::int64_t size, std::int64_t& pos, std::int64_t offset, TSeekOrigin origin) {
+  const std::int64_t base = origin == TSeekOrigin::Beginning ? 0 : origin == TSeekOrigin::Current ? pos : size;
+  const std::int64_t target = base + offset;
+  if (target < 0) throw EStreamError("Stream seek error");
+  pos = target;
+  return pos;
+}
+
+std::int64_t TMemoryStream::Read(void* buffer, std::int64_t count) {
+  return MemoryRead(fData.data(), Size(), fPos, buffer, count);
 }
 
 std::int64_t TMemoryStream::Write(const void* buffer, std::int64_t count) {
@@ -199,27 +210,15 @@ std::int64_t TMemoryStream::Write(const void* buffer, std::int64_t count) {
 }
 
 std::int64_t TMemoryStream::Seek(std::int64_t offset, TSeekOrigin origin) {
-  std::int64_t base = origin == TSeekOrigin::Beginning ? 0 : origin == TSeekOrigin::Current ? fPos : Size();
-  const std::int64_t target = base + offset;
-  if (target < 0) throw EStreamError("Stream seek error");
-  fPos = target;
-  return fPos;
+  return MemorySeek(Size(), fPos, offset, origin);
 }
 
 std::int64_t TBorrowedMemoryStream::Read(void* buffer, std::int64_t count) {
-  if (count <= 0 || fPos >= fSize) return 0;
-  const std::int64_t n = std::min(count, fSize - fPos);
-  std::memcpy(buffer, fData + fPos, static_cast<std::size_t>(n));
-  fPos += n;
-  return n;
+  return MemoryRead(fData, fSize, fPos, buffer, count);
 }
 
 std::int64_t TBorrowedMemoryStream::Write(const void*, std::int64_t) { throw EStreamError("Stream write error"); }
 
 std::int64_t TBorrowedMemoryStream::Seek(std::int64_t offset, TSeekOrigin origin) {
-  std::int64_t base = origin == TSeekOrigin::Beginning ? 0 : origin == TSeekOrigin::Current ? fPos : fSize;
-  const std::int64_t target = base + offset;
-  if (target < 0) throw EStreamError("Stream seek error");
-  fPos = target;
-  return fPos;
+  return MemorySeek(fSize, fPos, offset, origin);
 }

@@ -98,6 +98,11 @@ class TFileStream : public TStream {
   bool fWriting = false;
 };
 
+// Read and Seek of a stream over `size` bytes in memory at `data`; `pos` is
+// the stream's position (past the end after a seek there; reads give 0).
+std::int64_t MemoryRead(const std::uint8_t* data, std::int64_t size, std::int64_t& pos, void* buffer, std::int64_t count);
+std::int64_t MemorySeek(std::int64_t size, std::int64_t& pos, std::int64_t offset, TSeekOrigin origin);
+
 class TMemoryStream : public TStream {
  public:
   TMemoryStream() = default;

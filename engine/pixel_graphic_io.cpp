@@ -3,7 +3,8 @@
 
 #include "atomic_file.h"
 #include "file_format.h"
-#include "formats/bmp.h"
+#include "format_options.h"
+#include "formats/bmp/bmp.h"
 #include "pg_stream.h"
 #include "pixel_graphic.h"
 
@@ -19,6 +20,7 @@ void TPixelGraphic::LoadFromFileIndexed(const std::string& fileName, int index) 
 void TPixelGraphic::LoadFromStream(TStream& stream) { LoadFromStreamExt(stream, "", 0); }
 
 void TPixelGraphic::LoadFromStreamExt(TStream& stream, const std::string& ext, int index) {
+  const TFormatOptionsScope options(ActiveFormatOptions());
   BeginUpdate();
   try {
     SetSize(0, 0, cr24Bit);

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "file_format.h"
+#include "format_options.h"
 #include "pg_stream.h"
 #include "pixel_graphic.h"
 
@@ -116,6 +117,7 @@ void SaveByExtension(TPixelGraphic& graphic, TStream& stream, const std::string&
 }
 
 void SaveWithWriter(TPixelGraphic& graphic, TStream& stream, TFileFormatWriter& writerRef) {
+  const TFormatOptionsScope options(ActiveFormatOptions());
   TFileFormatWriter* writer = &writerRef;
   graphic.IdentifyPalette();
   const TWriteResolution current = CurrentWriteResolution(graphic);

@@ -110,6 +110,16 @@ void TFileListModel::Sort(int column, bool ascending) {
   emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
+void TFileListModel::SetCaption(int row, const QString& caption) {
+  if (row < 0 || row >= Count()) return;
+  TFileItem& item = fItems[std::size_t(row)];
+  const TFileItem renamed = TFileItem::Make(caption, item.size, item.modified);
+  item.caption = renamed.caption;
+  item.type = renamed.type;
+  item.nameKey = renamed.nameKey;
+  emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+}
+
 void TFileListModel::SetNameCaption(const QString& caption) {
   if (caption == fNameCaption) return;
   fNameCaption = caption;

@@ -31,6 +31,9 @@ class TFileListModel : public QAbstractTableModel {
   const TFileItem& Item(int row) const;
   // Reorders the rows; selection and focus move with their items.
   void Sort(int column, bool ascending);
+  // The item of `row` takes a new caption (after a rename); size, time and
+  // place in the list stay.
+  void SetCaption(int row, const QString& caption);
 
   // Caption of column 0 ("Name (Images)" or "Name (All)").
   void SetNameCaption(const QString& caption);

@@ -51,6 +51,7 @@ int TFileListView::Tag() const { return fModel->Tag(); }
 void TFileListView::SetTag(int tag) { fModel->SetTag(tag); }
 int TFileListView::Count() const { return fModel->Count(); }
 QString TFileListView::Caption(int row) const { return fModel->Caption(row); }
+void TFileListView::SetCaption(int row, const QString& caption) { fModel->SetCaption(row, caption); }
 QString TFileListView::Text(int row, int column) const { return ItemText(Item(row), column); }
 const TFileItem& TFileListView::Item(int row) const { return fModel->Item(row); }
 void TFileListView::SetItems(std::vector<TFileItem> items, const QString& folder) {

@@ -22,6 +22,8 @@ class TFileListView : public QTreeView {
 
   int Count() const;
   QString Caption(int row) const;
+  // A renamed item's new caption; the list is not sorted again.
+  void SetCaption(int row, const QString& caption);
   QString Text(int row, int column) const;
   const TFileItem& Item(int row) const;
   void SetItems(std::vector<TFileItem> items, const QString& folder = QString());

@@ -1,6 +1,6 @@
 // GIF reader on hostile bytes: image 0 and image 1, the information query
 // and the frame description.
-#include "formats/pggif.h"
+#include "formats/gif/pggif.h"
 #include "fuzz_common.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

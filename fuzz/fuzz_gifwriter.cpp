@@ -7,8 +7,8 @@
 // a colour from a table made of the following bytes.
 #include <cstdlib>
 
-#include "formats/gif_writer.h"
-#include "formats/pggif.h"
+#include "formats/gif/gif_writer.h"
+#include "formats/gif/pggif.h"
 #include "fuzz_common.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

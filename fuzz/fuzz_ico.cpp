@@ -1,5 +1,5 @@
 // Icon reader on hostile bytes: entries 0 and 1 and the information query.
-#include "formats/pgico.h"
+#include "formats/ico/pgico.h"
 #include "fuzz_common.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

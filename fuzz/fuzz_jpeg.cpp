@@ -1,7 +1,7 @@
 // The JPEG reader alone on arbitrary bytes: Read, then GetInfo. The reader is
 // called directly so that data another reader recognises does not leave
 // this format's code.
-#include "formats/jpeg.h"
+#include "formats/jpeg/jpeg.h"
 #include "fuzz_common.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -1,7 +1,7 @@
 // The PNG reader alone on arbitrary bytes: Read, then GetInfo. The reader is
 // called directly so that data another reader recognises does not leave
 // this format's code.
-#include "formats/png.h"
+#include "formats/png/png.h"
 #include "fuzz_common.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -1,7 +1,7 @@
 // PBM/PGM/PPM reader on hostile bytes (Read, then GetInfo); every picture it
 // makes goes through the writer of its kind, ASCII or binary by the last
 // byte, and must read back unchanged.
-#include "formats/pnm.h"
+#include "formats/pnm/pnm.h"
 #include "fuzz_roundtrip.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

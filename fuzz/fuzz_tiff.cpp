@@ -2,7 +2,7 @@
 // number (last byte mod 4) is read, then GetInfo. Each picture is written
 // back with writer options picked by the last byte's upper bits and must
 // read back unchanged.
-#include "formats/tiff.h"
+#include "formats/tiff/tiff.h"
 #include "fuzz_roundtrip.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -14,14 +14,17 @@ void Show(TMessageKind kind, const QString& text, QWidget* parent) {
     Sink()(kind, text);
     return;
   }
-  QMessageBox box(kind == TMessageKind::Error ? QMessageBox::Critical : QMessageBox::NoIcon,
-                  QCoreApplication::applicationName(), text, QMessageBox::Ok, parent);
+  const QMessageBox::Icon icon = kind == TMessageKind::Error     ? QMessageBox::Critical
+                                 : kind == TMessageKind::Warning ? QMessageBox::Warning
+                                                                 : QMessageBox::NoIcon;
+  QMessageBox box(icon, QCoreApplication::applicationName(), text, QMessageBox::Ok, parent);
   box.exec();
 }
 }  // namespace
 
 void ShowMessage(const QString& text, QWidget* parent) { Show(TMessageKind::Information, text, parent); }
 void ShowErrorMessage(const QString& text, QWidget* parent) { Show(TMessageKind::Error, text, parent); }
+void ShowWarningMessage(const QString& text, QWidget* parent) { Show(TMessageKind::Warning, text, parent); }
 
 TMessageSink SetMessageSink(TMessageSink sink) {
   TMessageSink previous = std::move(Sink());

@@ -26,6 +26,14 @@ TEST_PACKAGES=(
   poppler-utils
   xvfb xauth x11-utils sane-utils libsane1
   clang libclang-rt-14-dev
+  # Wallpaper through gsettings with the keyfile backend, the printed listing
+  # read back from PDF, the desktop association's database refresh.
+  libglib2.0-bin gsettings-desktop-schemas poppler-utils desktop-file-utils
+)
+# Tools the benchmarks and the metafile comparison measure against; not needed
+# by the tests (scripts/bench_tools.sh installs them).
+BENCH_PACKAGES=(
+  hyperfine libvips-tools libwmf-bin gsfonts inkscape
 )
 
 as_root() {

@@ -1,5 +1,7 @@
 #include "view/paint_copy.h"
 
+#include "engine/pixel_graphic.h"
+
 TPaintCopyDecision DecidePaintCopy(const TPaintCopyQuery& q) {
   TPaintCopyDecision d;
   const bool boxIsCopySize = q.copyWidth == q.boxWidth && q.copyHeight == q.boxHeight;
@@ -60,4 +62,62 @@ TPaintCopyPlan PlanPaintCopy(const TPaintCopyPlanInput& in) {
     p.height = in.imageHeight;
   }
   return p;
+}
+
+void SetSizeOrOnePixel(TPixelGraphic& graphic, int width, int height, TColorResolution resolution) {
+  try {
+    graphic.SetSize(width, height, resolution);
+  } catch (...) {
+    graphic.SetSize(1, 1, resolution);
+  }
+}
+
+std::unique_ptr<TPixelGraphic> NewDisplayCopy(const TPaintCopyPlan& plan, const TPixelGraphic& from) {
+  auto copy = std::make_unique<TPixelGraphic>();
+  SetSizeOrOnePixel(*copy, plan.width, plan.height, plan.resolution);
+  if (plan.palette != pNone) copy->SetPaletteIdent(plan.palette);
+  if (plan.paletteFromSource) {
+    copy->SetPaletteCount(from.PaletteCount());
+    for (int i = 0; i < from.PaletteCount(); ++i) copy->SetPaletteEntry(i, from.PaletteEntries(i));
+    copy->IdentifyPalette();
+  }
+  return copy;
+}
+
+namespace {
+
+// Maps each palette entry of `from` to the copy's nearest index once, then
+// writes every pixel through that table.
+void ConvertByTable(TPixelGraphic& copy, const TPixelGraphic& from) {
+  const bool fast = copy.FastColorMatch();
+  copy.SetFastColorMatch(false);
+  std::uint8_t table[256] = {};
+  for (int i = 0; i < from.PaletteCount() && i < 256; ++i)
+    table[i] = static_cast<std::uint8_t>(copy.ColorToIndex(from.PaletteEntries(i)));
+  copy.SetFastColorMatch(fast);
+  const int w = copy.Width(), h = copy.Height();
+  for (int y = 0; y < h; ++y) {
+    const std::uint8_t* src = from.ScanLine(y);
+    std::uint8_t* dst = copy.ScanLine(y);
+    for (int x = 0; x < w; ++x) dst[x] = table[src[x]];
+    if (copy.Progress(y + 1, h)) break;
+  }
+}
+
+}  // namespace
+
+void FillDisplayCopy(TPixelGraphic& copy, TPixelGraphic& from, bool optimizePalette,
+                     const std::function<bool()>& stopped, const std::function<void()>& stepDone) {
+  if (stopped()) return;
+  if (optimizePalette) {
+    CreateOptimizedPalette(copy, from, 252, true);
+    stepDone();
+    if (stopped()) return;
+  }
+  if (optimizePalette && from.ColorResolution() == cr8Bit && from.Width() == copy.Width() &&
+      from.Height() == copy.Height())
+    ConvertByTable(copy, from);
+  else
+    copy.CopyFrom(from);
+  stepDone();
 }

@@ -3,7 +3,12 @@
 // copy is made. Plain functions so every depth can be checked on any screen.
 #pragma once
 
+#include <functional>
+#include <memory>
+
 #include "engine/pg_types.h"
+
+class TPixelGraphic;
 
 struct TPaintCopyQuery {
   bool hasImage = false;
@@ -50,3 +55,18 @@ struct TPaintCopyPlan {
 };
 
 TPaintCopyPlan PlanPaintCopy(const TPaintCopyPlanInput& in);
+
+// Sizes `graphic`; 1 x 1 when that much memory cannot be had.
+void SetSizeOrOnePixel(TPixelGraphic& graphic, int width, int height, TColorResolution resolution);
+
+// A new display copy as `plan` says: its size (1 x 1 when that much memory
+// cannot be had), resolution and palette, named or taken from `from`.
+std::unique_ptr<TPixelGraphic> NewDisplayCopy(const TPaintCopyPlan& plan, const TPixelGraphic& from);
+
+// Fills `copy` from `from`: with `optimizePalette` first an optimised palette
+// of 252 colours and the 16 system colours, then the pixels (through a colour
+// table when `from` is 8 bit and of the copy's size, else by CopyFrom).
+// `stopped` is asked before each step and `stepDone` runs after each; row
+// progress goes to the copy's OnProgress, whose abort answer ends the step.
+void FillDisplayCopy(TPixelGraphic& copy, TPixelGraphic& from, bool optimizePalette,
+                     const std::function<bool()>& stopped, const std::function<void()>& stepDone);

@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include "view/paint_copy.h"
+
 namespace {
 
 std::int64_t NowMs() {
@@ -24,50 +26,37 @@ bool TProgressThrottle::Accept(int step, int max, std::int64_t nowMs, int& perce
   return true;
 }
 
-TCreatePaintPGThread::TCreatePaintPGThread(std::uint64_t runId, QObject* parent) : QThread(parent), fRunId(runId) {
+TViewWorkerThread::TViewWorkerThread(std::uint64_t runId, QObject* parent) : QThread(parent), fRunId(runId) {
   static const int registered = qRegisterMetaType<TPixelGraphicPtr>("TPixelGraphicPtr");
   (void)registered;
 }
 
-TCreatePaintPGThread::~TCreatePaintPGThread() { TerminateAndWait(); }
-
-void TCreatePaintPGThread::TerminateAndWait() {
+void TViewWorkerThread::TerminateAndWait() {
   Terminate();
   wait();
 }
 
-void TCreatePaintPGThread::run() {
+void TViewWorkerThread::run() {
   if (!Idle) Build();
 }
 
-void TCreatePaintPGThread::ReportProgress(int step, int max, bool& abort) {
+void TViewWorkerThread::StartProgress() {
+  fThrottle.Reset(NowMs());
+  StepNumber = 1;
+}
+
+void TViewWorkerThread::ReportProgress(int step, int max, bool& abort) {
   int percent = 0;
-  if (fThrottle.Accept(step, max, NowMs(), percent) && Threaded)
-    emit ProgressReport(fRunId, StepNumber, percent);
+  if (fThrottle.Accept(step, max, NowMs(), percent) && Threaded) emit ProgressReport(RunId(), StepNumber, percent);
   abort = Terminated();
 }
 
-void TCreatePaintPGThread::ConvertByTable(TPixelGraphic& copy, const TPixelGraphic& from) {
-  const bool fast = copy.FastColorMatch();
-  copy.SetFastColorMatch(false);
-  std::uint8_t table[256] = {};
-  for (int i = 0; i < from.PaletteCount() && i < 256; ++i)
-    table[i] = static_cast<std::uint8_t>(copy.ColorToIndex(from.PaletteEntries(i)));
-  copy.SetFastColorMatch(fast);
-  const int w = copy.Width(), h = copy.Height();
-  for (int y = 0; y < h; ++y) {
-    const std::uint8_t* src = from.ScanLine(y);
-    std::uint8_t* dst = copy.ScanLine(y);
-    for (int x = 0; x < w; ++x) dst[x] = table[src[x]];
-    bool abort = false;
-    ReportProgress(y + 1, h, abort);
-    if (abort) break;
-  }
-}
+TCreatePaintPGThread::TCreatePaintPGThread(std::uint64_t runId, QObject* parent) : TViewWorkerThread(runId, parent) {}
+
+TCreatePaintPGThread::~TCreatePaintPGThread() { TerminateAndWait(); }
 
 void TCreatePaintPGThread::Build() {
-  fThrottle.Reset(NowMs());
-  StepNumber = 1;
+  StartProgress();
   const TPGProgressEvent report = [this](TPixelGraphic*, int step, int max, bool& abort) {
     ReportProgress(step, max, abort);
   };
@@ -78,19 +67,8 @@ void TCreatePaintPGThread::Build() {
       OwnedIntermediate->CopyFrom(const_cast<TPixelGraphic&>(*Source));
       ++StepNumber;
     }
-    const TPixelGraphic& from = Intermediate();
-    if (!Terminated() && OptimizePalette) {
-      CreateOptimizedPalette(*Copy, const_cast<TPixelGraphic&>(from), 252, true);
-      ++StepNumber;
-    }
-    if (!Terminated()) {
-      if (OptimizePalette && from.ColorResolution() == cr8Bit && from.Width() == Copy->Width() &&
-          from.Height() == Copy->Height())
-        ConvertByTable(*Copy, from);
-      else
-        Copy->CopyFrom(const_cast<TPixelGraphic&>(from));
-      ++StepNumber;
-    }
+    FillDisplayCopy(*Copy, const_cast<TPixelGraphic&>(Intermediate()), OptimizePalette,
+                    [this] { return Terminated(); }, [this] { ++StepNumber; });
   } catch (...) {
     Copy.reset();
   }
@@ -100,7 +78,7 @@ void TCreatePaintPGThread::Build() {
   } else {
     TPixelGraphicPtr done(Copy.release());
     if (Threaded)
-      emit CopyReady(fRunId, done);
+      emit CopyReady(RunId(), done);
     else if (DoneHandler)
       DoneHandler(done);
   }

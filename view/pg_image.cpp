@@ -39,9 +39,17 @@ TPGImage::TPGImage(QWidget* parent) : QScrollArea(parent), fPicBox(new TPicBox(v
   fProgressClockBkColor = palette().color(QPalette::Button);
   fProgressClockLineColor = palette().color(QPalette::Dark);
   fPaintThread = std::make_unique<TCreatePaintPGThread>(fRunId);  // idle placeholder
+  fPicBox->ViewMouseDown = [this](QMouseEvent* e) { PicBoxMouseDown(e); };
+  fPicBox->ViewMouseMove = [this](QMouseEvent* e) { PicBoxMouseMove(e); };
+  fPicBox->ViewMouseUp = [this](QMouseEvent* e) { PicBoxMouseUp(e); };
+  fPicBox->ViewPaint = [this](QPainter& p) { PaintSelection(p); };
+  viewport()->setMouseTracking(true);  // the margins' cursor follows the mouse
 }
 
 TPGImage::~TPGImage() {
+  // The picture box outlives this part of the view by a moment.
+  fPicBox->ViewMouseDown = fPicBox->ViewMouseMove = fPicBox->ViewMouseUp = nullptr;
+  fPicBox->ViewPaint = nullptr;
   StopPaintThread();
   if (fHeld) fHeld->OnChange = nullptr;
 }
@@ -483,28 +491,13 @@ void TPGImage::StartBuild(bool resample) {
     in.palette8BitSys8BitGraphic = fPalette8BitSys8BitGraphic;
     const TPaintCopyPlan plan = PlanPaintCopy(in);
     fStepCount = plan.stepCount;
-    auto sized = [](TPixelGraphic& g, int w, int h, TColorResolution res) {
-      try {
-        g.SetSize(w, h, res);
-      } catch (...) {
-        g.SetSize(1, 1, res);  // no memory for the full size
-      }
-    };
     if (plan.stretchFirst) {
       t.OwnedIntermediate = std::make_unique<TPixelGraphic>();
-      sized(*t.OwnedIntermediate, fBoxWidth, fBoxHeight, cr24Bit);
+      SetSizeOrOnePixel(*t.OwnedIntermediate, fBoxWidth, fBoxHeight, cr24Bit);
       t.OwnedIntermediate->StretchMode = fStretchMode;
       t.StretchFirst = true;
     }
-    auto copy = std::make_unique<TPixelGraphic>();
-    sized(*copy, plan.width, plan.height, plan.resolution);
-    if (plan.palette != pNone) copy->SetPaletteIdent(plan.palette);
-    if (plan.paletteFromSource) {
-      const TPixelGraphic& from = t.Intermediate();
-      copy->SetPaletteCount(from.PaletteCount());
-      for (int i = 0; i < from.PaletteCount(); ++i) copy->SetPaletteEntry(i, from.PaletteEntries(i));
-      copy->IdentifyPalette();
-    }
+    std::unique_ptr<TPixelGraphic> copy = NewDisplayCopy(plan, t.Intermediate());
     fCopyWidth = plan.width;
     fCopyHeight = plan.height;
     copy->StretchMode = fStretchMode;

@@ -2,18 +2,24 @@
 // places its picture box by the stretch rule, zoom and centring, paints the
 // image (tiled and mirrored on request) and, when the screen cannot show the
 // image's colours or a resampled display is asked for, paints a display copy
-// built by a worker thread.
+// built by a worker thread. A left-button drag on the picture pans it or
+// draws, moves and resizes a selection shown as a frame of marching stripes,
+// as the action mode says.
 #pragma once
 
 #include <QColor>
+#include <QCursor>
 #include <QScrollArea>
 #include <QString>
+#include <QTimer>
 #include <cstdint>
 #include <memory>
 
 #include "engine/pixel_graphic.h"
 #include "view/paint_thread.h"
 #include "view/pic_box.h"
+#include "view/selection_ants.h"
+#include "view/selection_rules.h"
 #include "view/view_types.h"
 
 class TPGImage : public QScrollArea {
@@ -152,6 +158,44 @@ class TPGImage : public QScrollArea {
   int ProgressStepCount() const { return fStepCount; }
   int ProgressPercent() const { return fPercent; }
 
+  // ---- selection and mouse actions
+  TActionMode ActionMode() const { return fActionMode; }
+  void SetActionMode(TActionMode v);
+  TDragState DragState() const { return fDragState; }
+  bool Selection() const { return fSelection; }
+  void SetSelection(bool v);
+  QColor SelectionColor1() const { return fSelectionColor1; }
+  void SetSelectionColor1(const QColor& c);
+  QColor SelectionColor2() const { return fSelectionColor2; }
+  void SetSelectionColor2(const QColor& c);
+  int SelectionLeft() const { return fSelectionLeft; }
+  void SetSelectionLeft(int v) { SetSelectionBounds(v, fSelectionTop, fSelectionWidth, fSelectionHeight); }
+  int SelectionTop() const { return fSelectionTop; }
+  void SetSelectionTop(int v) { SetSelectionBounds(fSelectionLeft, v, fSelectionWidth, fSelectionHeight); }
+  int SelectionWidth() const { return fSelectionWidth; }
+  void SetSelectionWidth(int v) { SetSelectionBounds(fSelectionLeft, fSelectionTop, v, fSelectionHeight); }
+  int SelectionHeight() const { return fSelectionHeight; }
+  void SetSelectionHeight(int v) { SetSelectionBounds(fSelectionLeft, fSelectionTop, fSelectionWidth, v); }
+  // Sets all four bounds at once (image pixels, not limited to the image).
+  void SetSelectionBounds(int left, int top, int width, int height);
+  // The selection in image pixels as (left, top, width, height).
+  QRect SelectionRect() const { return QRect(fSelectionLeft, fSelectionTop, fSelectionWidth, fSelectionHeight); }
+  // The selection in picture-box pixels (right and bottom exclusive).
+  QRect SelectionFrame() const;
+  int AntsPhase() const { return fAntsPhase; }
+  // The frame animation runs exactly while a selection is shown, the drag
+  // auto-scroll exactly during a selection drag.
+  bool AntsRunning() const { return fAntsTimer != nullptr; }
+  bool DragTimerRunning() const { return fDragTimer != nullptr; }
+  // The picture box's own cursor, shown where no action applies.
+  QCursor PicBoxCursor() const { return fPicBoxCursor; }
+  void SetPicBoxCursor(const QCursor& c) { fPicBoxCursor = c; }
+  // The picture is larger than the client area along an axis whose scroll bar shows.
+  bool Overflows() const;
+  // One tick of each animation timer (the timers call these every 50 ms).
+  void AntsTick();
+  void DragTick();
+
  signals:
   void OnNewAutoSize(int width, int height);
   void OnPainting();
@@ -161,6 +205,14 @@ class TPGImage : public QScrollArea {
   void OnPixelGraphicProgress(TPixelGraphic* sender, int step, int max, bool& abort);
   void OnPixelGraphicProgressEnd(TPixelGraphic* sender);
   void OnZoomFactorChange();
+  // Any change of Selection or of the selection bounds.
+  void OnSelectionChange();
+  // The end of a drag that drew, moved or resized the selection.
+  void OnSelectionMade();
+  // The cursor for the margins around the picture, and for the picture; a
+  // handler may replace it (connect directly).
+  void OnSetCursor(QCursor& cursor);
+  void PicBoxOnSetCursor(QCursor& cursor);
 
  public slots:
   // Delivery of a finished copy and of build progress (queued from the worker).
@@ -171,6 +223,7 @@ class TPGImage : public QScrollArea {
   bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
+  bool viewportEvent(QEvent* event) override;
 
  private:
   void StopPaintThread();
@@ -184,6 +237,16 @@ class TPGImage : public QScrollArea {
   void ReShowIf(bool condition) {
     if (condition) PixelGraphicChanged();
   }
+  // Mouse and selection (mouse_actions.cpp, selection_view.cpp).
+  void PicBoxMouseDown(QMouseEvent* event);
+  void PicBoxMouseMove(QMouseEvent* event);
+  void PicBoxMouseUp(QMouseEvent* event);
+  void DragTo(const QPoint& boxPos);
+  void Pan(const QPoint& boxPos);
+  TPointerInput PointerAt(const QPoint& boxPos) const;
+  void UpdatePicBoxCursor(const QPoint& boxPos);
+  void PaintSelection(QPainter& painter);
+  int SelectionMargin() const { return fActionMode == amMoveResizeCreateSelection ? 8 : 1; }
 
   TPicBox* fPicBox;
   std::shared_ptr<TPixelGraphic> fHeld;
@@ -229,4 +292,19 @@ class TPGImage : public QScrollArea {
   TPGWarningAction fSaveColorResWarningAction = pgwaOKCancelBox;
   Extended fZoomFactor = 1.0L;
   Extended fEffectiveZoom = 1.0L;
+
+  TActionMode fActionMode = amMoveImage;
+  TDragState fDragState = mdNone;
+  QPoint fDragStart;   // picture-box pixels of the press (pan)
+  QPoint fGrab;        // image-pixel offset of the press from the dragged edges
+  QPoint fAnchor;      // image pixel where a new selection started
+  QPoint fLastMouse;   // last mouse position in viewport pixels (auto-scroll)
+  bool fSelection = false;
+  int fSelectionLeft = 0, fSelectionTop = 0, fSelectionWidth = 1, fSelectionHeight = 1;
+  QColor fSelectionColor1{255, 255, 255};
+  QColor fSelectionColor2{255, 0, 0};
+  int fAntsPhase = 0;
+  TSelectionPatterns fPatterns;
+  std::unique_ptr<QTimer> fAntsTimer, fDragTimer;
+  QCursor fPicBoxCursor;
 };

@@ -29,16 +29,20 @@ TClockHands ProgressClockHands(const QPoint& topLeft, int step, int percent) {
   return h;
 }
 
-void DrawProgressClocks(QPainter& painter, const QRect& box, bool fiveClocks, int step, int percent,
-                        const QColor& lineColor, const QColor& backColor) {
+void DrawProgressClock(QPainter& painter, const QPoint& topLeft, int step, int percent, const QColor& lineColor,
+                       const QColor& backColor) {
   painter.save();
   painter.setPen(QPen(lineColor, 0));
   painter.setBrush(backColor);
-  for (const QPoint& at : ProgressClockPositions(box, fiveClocks)) {
-    painter.drawEllipse(QRect(at, QSize(15, 15)));
-    const TClockHands hands = ProgressClockHands(at, step, percent);
-    painter.drawLine(hands.center, hands.hour);
-    painter.drawLine(hands.center, hands.minute);
-  }
+  painter.drawEllipse(QRect(topLeft, QSize(15, 15)));
+  const TClockHands hands = ProgressClockHands(topLeft, step, percent);
+  painter.drawLine(hands.center, hands.hour);
+  painter.drawLine(hands.center, hands.minute);
   painter.restore();
+}
+
+void DrawProgressClocks(QPainter& painter, const QRect& box, bool fiveClocks, int step, int percent,
+                        const QColor& lineColor, const QColor& backColor) {
+  for (const QPoint& at : ProgressClockPositions(box, fiveClocks))
+    DrawProgressClock(painter, at, step, percent, lineColor, backColor);
 }

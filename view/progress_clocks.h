@@ -20,5 +20,8 @@ std::vector<QPoint> ProgressClockPositions(const QRect& box, bool fiveClocks);
 // The hands of a clock at `topLeft`.
 TClockHands ProgressClockHands(const QPoint& topLeft, int step, int percent);
 
+// One clock: a 15 x 15 dial at `topLeft` with its two hands.
+void DrawProgressClock(QPainter& painter, const QPoint& topLeft, int step, int percent, const QColor& lineColor,
+                       const QColor& backColor);
 void DrawProgressClocks(QPainter& painter, const QRect& box, bool fiveClocks, int step, int percent,
                         const QColor& lineColor, const QColor& backColor);

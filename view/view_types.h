@@ -30,4 +30,20 @@ enum TActionMode : std::uint8_t {
   amNone
 };
 
+// The mouse drag in progress on the picture.
+enum TDragState : std::uint8_t {
+  mdNone,
+  mdPan,
+  mdMoveSelection,
+  mdCreateSelection,
+  mdSizeTopLeft,
+  mdSizeTop,
+  mdSizeTopRight,
+  mdSizeLeft,
+  mdSizeRight,
+  mdSizeBottomLeft,
+  mdSizeBottom,
+  mdSizeBottomRight
+};
+
 enum TTiling : std::uint8_t { tNone, tRepeat, tMirrorHorizontal, tMirrorVertical, tMirror };

@@ -10,6 +10,7 @@
 
 #include "PGraphic.h"
 #include "support/cli_run.h"
+#include "support/image_helpers.h"
 #include "support/test_support.h"
 
 namespace {
@@ -41,17 +42,6 @@ void WritePicture(const std::string& file, int width, int height, int seed = 1) 
   g.SaveToFile(file);
 }
 
-bool SamePixels(const std::string& a, const std::string& b) {
-  TPixelGraphic ga, gb;
-  ga.LoadFromFile(a);
-  gb.LoadFromFile(b);
-  if (ga.Width() != gb.Width() || ga.Height() != gb.Height()) return false;
-  for (int y = 0; y < ga.Height(); ++y)
-    for (int x = 0; x < ga.Width(); ++x)
-      if (ga.Colors(x, y) != gb.Colors(x, y)) return false;
-  return true;
-}
-
 std::vector<std::string> FolderNames(const std::string& dir) {
   std::vector<std::string> names;
   for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
@@ -69,19 +59,19 @@ TEST(CliBatch, StandardInputAndOutput) {
   TRun r = Shell("cat '" + d + "/in.bmp' | $CLI convert - ppm:- > '" + d + "/a.ppm'");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(Bytes(dir.File("a.ppm")).substr(0, 3), "P6\n");
-  EXPECT_TRUE(SamePixels(dir.File("in.bmp"), dir.File("a.ppm")));
+  EXPECT_TRUE(vt::SameColorsInFiles(dir.File("in.bmp"), dir.File("a.ppm")));
   r = Shell("$CLI convert '" + d + "/in.bmp' - --format png < /dev/null > '" + d + "/b.png'");
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_TRUE(SamePixels(dir.File("in.bmp"), dir.File("b.png")));
+  EXPECT_TRUE(vt::SameColorsInFiles(dir.File("in.bmp"), dir.File("b.png")));
   // The TIFF writer seeks back to fill in offsets, also on its way to a pipe.
   r = Shell("cat '" + d + "/in.bmp' | $CLI convert - tif:- | cat > '" + d + "/d.tif'");
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_TRUE(SamePixels(dir.File("in.bmp"), dir.File("d.tif")));
+  EXPECT_TRUE(vt::SameColorsInFiles(dir.File("in.bmp"), dir.File("d.tif")));
   // TGA is found by its name only: the prefix names it on standard input.
   ASSERT_EQ(Cli({"convert", dir.File("in.bmp"), dir.File("in.tga")}).status, 0);
   r = Shell("$CLI convert tga:- '" + d + "/c.bmp' < '" + d + "/in.tga'");
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_TRUE(SamePixels(dir.File("in.bmp"), dir.File("c.bmp")));
+  EXPECT_TRUE(vt::SameColorsInFiles(dir.File("in.bmp"), dir.File("c.bmp")));
   r = Shell("$CLI info - < '" + d + "/in.tga'");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "vistamo-cli: standard input: Unknown file format\n");
@@ -96,7 +86,7 @@ TEST(CliBatch, StandardInputAndOutput) {
               d + "/a.png'");
     ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_EQ(Cli({"convert", dir.File("a.jpg"), dir.File("ref.bmp")}).status, 0);
-    EXPECT_TRUE(SamePixels(dir.File("ref.bmp"), dir.File("a.png")));
+    EXPECT_TRUE(vt::SameColorsInFiles(dir.File("ref.bmp"), dir.File("a.png")));
   }
 }
 
@@ -111,7 +101,7 @@ TEST(CliBatch, NamedPipeIsWrittenInto) {
   struct stat st;
   ASSERT_EQ(stat(dir.File("pipe.png").c_str(), &st), 0);
   EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the pipe was replaced";
-  EXPECT_TRUE(SamePixels(dir.File("in.bmp"), dir.File("got.png")));
+  EXPECT_TRUE(vt::SameColorsInFiles(dir.File("in.bmp"), dir.File("got.png")));
   EXPECT_EQ(FolderNames(d), (std::vector<std::string>{"got.png", "in.bmp", "pipe.png"}));
 }
 
@@ -128,8 +118,8 @@ TEST(CliBatch, ManyFilesIntoAFolderOrByPattern) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "vistamo-cli: " + dir.File("pics/bad.jpg") + ": Unknown file format\n");
   EXPECT_EQ(FolderNames(dir.File("out")), (std::vector<std::string>{"a.png", "b.png"}));
-  EXPECT_TRUE(SamePixels(dir.File("pics/a.bmp"), dir.File("out/a.png")));
-  EXPECT_TRUE(SamePixels(dir.File("pics/b.bmp"), dir.File("out/b.png")));
+  EXPECT_TRUE(vt::SameColorsInFiles(dir.File("pics/a.bmp"), dir.File("out/a.png")));
+  EXPECT_TRUE(vt::SameColorsInFiles(dir.File("pics/b.bmp"), dir.File("out/b.png")));
 
   // Patterns: name, extension of the format, number, folder of the input.
   r = Cli({"convert", dir.File("pics/a.bmp"), dir.File("pics/b.bmp"), "--output", dir.File("out") + "/%n_small.%e",
@@ -250,7 +240,7 @@ TEST(CliBatch, PnmOutputIsBinaryAndPicksTheKindByColours) {
     const TRun r = Cli(args);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(Bytes(dir.File("out.pnm")).substr(0, 3), c.magic);
-    EXPECT_TRUE(SamePixels(dir.File(c.in), dir.File("out.pnm")));
+    EXPECT_TRUE(vt::SameColorsInFiles(dir.File(c.in), dir.File("out.pnm")));
   }
 }
 

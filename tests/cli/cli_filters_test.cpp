@@ -8,31 +8,17 @@
 #include "effects/effects.h"
 #include "filters/conv_filter.h"
 #include "filters/point_filters.h"
+#include "support/cli_run.h"
+#include "support/image_helpers.h"
 #include "support/test_support.h"
 
 namespace {
-
-const std::string kCli = VISTAMO_BINARY_DIR "/cli/vistamo-cli";
-
-int Cli(std::vector<std::string> args, std::string* err = nullptr) {
-  args.insert(args.begin(), kCli);
-  std::string out;
-  return vt::RunCommand(args, &out, err);
-}
 
 void RandomPicture(TPixelGraphic& g, int width, int height) {
   g.SetSize(width, height, cr24Bit);
   std::mt19937 rng(17);
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) g.SetPixel(x, y, rng() & 0xFFFFFFu);
-}
-
-bool SamePixels(TPixelGraphic& a, TPixelGraphic& b) {
-  if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
-  for (int y = 0; y < a.Height(); ++y)
-    for (int x = 0; x < a.Width(); ++x)
-      if (a.Colors(x, y) != b.Colors(x, y)) return false;
-  return true;
 }
 
 class CliFilters : public ::testing::Test {
@@ -45,8 +31,8 @@ class CliFilters : public ::testing::Test {
   void Convert(const std::vector<std::string>& options, TPixelGraphic& result) {
     std::vector<std::string> args = {"convert", dir.File("in.bmp"), dir.File("out.bmp")};
     args.insert(args.end(), options.begin(), options.end());
-    std::string err;
-    ASSERT_EQ(Cli(args, &err), 0) << err;
+    const vt::TCliRun run = vt::RunCli(args);
+    ASSERT_EQ(run.status, 0) << run.err;
     result.LoadFromFile(dir.File("out.bmp"));
   }
   vt::TempDir dir;
@@ -137,14 +123,14 @@ TEST_F(CliFilters, ResultsEqualTheEngines) {
     Convert(c.options, viaCli);
     viaEngine.Assign(&picture);
     c.engine(viaEngine);
-    EXPECT_TRUE(SamePixels(viaCli, viaEngine)) << c.options.back();
+    EXPECT_TRUE(vt::SameColors(viaCli, viaEngine)) << c.options.back();
   }
 }
 
 TEST_F(CliFilters, FiltersRunInCommandLineOrder) {
   TPixelGraphic twice, redThenNegative, negativeThenRed;
   Convert({"--filter", "negative", "--filter", "negative"}, twice);
-  EXPECT_TRUE(SamePixels(twice, picture));
+  EXPECT_TRUE(vt::SameColors(twice, picture));
   Convert({"--filter", "rgb:100,0,0", "--filter", "negative"}, redThenNegative);
   Convert({"--filter", "negative", "--filter", "rgb:100,0,0"}, negativeThenRed);
   EXPECT_EQ(RedOf(redThenNegative.Colors(3, 3)), 0u);
@@ -157,13 +143,15 @@ TEST_F(CliFilters, BadArgumentsAreUsageErrorsNamingTheFilter) {
                        "radial:nan,0,0,1", "border:3,GGGGGG", "gray:dark",           "mosaic:-1",
                        "redeye:1,2,3",    "contour:1,100,white"};
   for (const char* arg : bad) {
-    std::string err;
-    EXPECT_EQ(Cli({"convert", dir.File("in.bmp"), dir.File("x.bmp"), "--filter", arg}, &err), 2) << arg;
+    const vt::TCliRun run = vt::RunCli({"convert", dir.File("in.bmp"), dir.File("x.bmp"), "--filter", arg});
+    EXPECT_EQ(run.status, 2) << arg;
+    const std::string& err = run.err;
     const std::string name = std::string(arg).substr(0, std::string(arg).find(':'));
     EXPECT_NE(err.find("--filter " + name), std::string::npos) << arg << ": " << err;
   }
-  std::string err;
-  EXPECT_EQ(Cli({"convert", dir.File("in.bmp"), dir.File("x.bmp"), "--filter", "sepia"}, &err), 2);
+  const vt::TCliRun run = vt::RunCli({"convert", dir.File("in.bmp"), dir.File("x.bmp"), "--filter", "sepia"});
+  EXPECT_EQ(run.status, 2);
+  const std::string& err = run.err;
   EXPECT_NE(err.find("sepia"), std::string::npos) << err;
 }
 

@@ -4,19 +4,11 @@
 #include <cstring>
 
 #include "PGraphic.h"
+#include "support/cli_run.h"
+#include "support/image_helpers.h"
 #include "support/test_support.h"
 
 namespace {
-
-const std::string kCliProgram = VISTAMO_BINARY_DIR "/cli/vistamo-cli";
-
-int RunCli(std::vector<std::string> args, std::string* err = nullptr) {
-  args.insert(args.begin(), kCliProgram);
-  std::string out, errors;
-  const int status = vt::RunCommand(args, &out, &errors);
-  if (err) *err = errors;
-  return status;
-}
 
 std::string FileBytes(const std::string& path) {
   std::string out;
@@ -30,14 +22,6 @@ void WriteNoisyBmp(const std::string& file) {
   for (int y = 0; y < 30; ++y)
     for (int x = 0; x < 45; ++x) g.SetPixel(x, y, RGBOf(x * 5 + y, (x * y) & 0xFF, 255 - y * 7));
   g.SaveToFile(file);
-}
-
-bool SamePixels(const std::string& a, const std::string& b) {
-  TPixelGraphic ga, gb;
-  ga.LoadFromFile(a);
-  gb.LoadFromFile(b);
-  return ga.Width() == gb.Width() && ga.Height() == gb.Height() && ga.ImageSize() == gb.ImageSize() &&
-         std::memcmp(ga.Bits(), gb.Bits(), static_cast<std::size_t>(ga.ImageSize())) == 0;
 }
 
 }  // namespace
@@ -59,8 +43,8 @@ TEST(CliJpegPng, JpegWriterOptionsGiveWhatCjpegWrites) {
     SCOPED_TRACE(c.cjpeg.back());
     std::vector<std::string> args{"convert", bmp, dir.File("out.jpg")};
     args.insert(args.end(), c.options.begin(), c.options.end());
-    std::string err;
-    ASSERT_EQ(RunCli(args, &err), 0) << err;
+    const vt::TCliRun run = vt::RunCli(args);
+    ASSERT_EQ(run.status, 0) << run.err;
     std::vector<std::string> cjpeg{"cjpeg", "-baseline", "-dct", "float"};
     cjpeg.insert(cjpeg.end(), c.cjpeg.begin(), c.cjpeg.end());
     cjpeg.push_back(bmp);
@@ -73,7 +57,7 @@ TEST(CliJpegPng, JpegWriterOptionsGiveWhatCjpegWrites) {
 TEST(CliJpegPng, FastLoadDecodesLikeDjpegFastDct) {
   vt::TempDir dir;
   WriteNoisyBmp(dir.File("in.bmp"));
-  ASSERT_EQ(RunCli({"convert", dir.File("in.bmp"), dir.File("in.jpg"), "--jpeg-quality", "90"}), 0);
+  ASSERT_EQ(vt::RunCli({"convert", dir.File("in.bmp"), dir.File("in.jpg"), "--jpeg-quality", "90"}).status, 0);
   std::string fast, exact;
   ASSERT_EQ(vt::RunCommand({"djpeg", "-bmp", "-dct", "fast", dir.File("in.jpg")}, &fast), 0);
   ASSERT_EQ(vt::RunCommand({"djpeg", "-bmp", dir.File("in.jpg")}, &exact), 0);
@@ -82,20 +66,20 @@ TEST(CliJpegPng, FastLoadDecodesLikeDjpegFastDct) {
     TFileStream s(dir.File("fast.bmp"), TFileMode::Create);
     s.WriteString(fast);
   }
-  ASSERT_EQ(RunCli({"convert", dir.File("in.jpg"), dir.File("out.bmp"), "--jpeg-fast-load"}), 0);
-  EXPECT_TRUE(SamePixels(dir.File("out.bmp"), dir.File("fast.bmp")));
+  ASSERT_EQ(vt::RunCli({"convert", dir.File("in.jpg"), dir.File("out.bmp"), "--jpeg-fast-load"}).status, 0);
+  EXPECT_TRUE(vt::SamePixelsInFiles(dir.File("out.bmp"), dir.File("fast.bmp")));
 }
 
 TEST(CliJpegPng, PngGammaChunkOnRequest) {
   vt::TempDir dir;
   WriteNoisyBmp(dir.File("in.bmp"));
   for (const auto& [choice, extra] : {std::pair<std::string, std::string>{"yes", "(gama)"}, {"no", ""}}) {
-    ASSERT_EQ(RunCli({"convert", dir.File("in.bmp"), dir.File("out.png"), "--png-gamma", choice}), 0);
+    ASSERT_EQ(vt::RunCli({"convert", dir.File("in.bmp"), dir.File("out.png"), "--png-gamma", choice}).status, 0);
     TFileInfo info;
     std::string format;
     ASSERT_TRUE(GetFileInfoByName(dir.File("out.png"), 0, info, format));
     EXPECT_EQ(info.ExtraText, extra) << choice;
-    EXPECT_TRUE(SamePixels(dir.File("out.png"), dir.File("in.bmp")));
+    EXPECT_TRUE(vt::SamePixelsInFiles(dir.File("out.png"), dir.File("in.bmp")));
   }
 }
 
@@ -106,6 +90,6 @@ TEST(CliJpegPng, BadArgumentsAreUsageErrors) {
                            {"--png-gamma", "maybe"}}) {
     std::vector<std::string> all{"convert", dir.File("in.bmp"), dir.File("out.jpg")};
     all.insert(all.end(), args.begin(), args.end());
-    EXPECT_EQ(RunCli(all), 2) << args[0] << " " << args[1];
+    EXPECT_EQ(vt::RunCli(all).status, 2) << args[0] << " " << args[1];
   }
 }

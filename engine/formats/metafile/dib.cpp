@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "formats/bmp.h"
+#include "formats/bmp/bmp.h"
 #include "pg_stream.h"
 #include "pixel_graphic.h"
 

@@ -20,6 +20,9 @@ fi
 
 rm -rf "$out"
 mkdir -p "$out/home" "$out/pictures"
+# A runtime folder of its own: a Vistamo running elsewhere must not be the
+# one handed the picture.
+mkdir -m 700 "$out/runtime"
 picture="$out/pictures/quadrants.png"
 "$python" - "$picture" <<'PY'
 import sys
@@ -36,7 +39,7 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
   set -u
   out=$VISTAMO_SHOT_OUT
   HOME="$out/home" XDG_CONFIG_HOME="$out/home/.config" XDG_DATA_HOME="$out/home/.local/share" \
-    XDG_CACHE_HOME="$out/home/.cache" "$VISTAMO_SHOT_PROGRAM" "$VISTAMO_SHOT_PICTURE" >"$out/vistamo.log" 2>&1 &
+    XDG_CACHE_HOME="$out/home/.cache" XDG_RUNTIME_DIR="$out/runtime" "$VISTAMO_SHOT_PROGRAM" "$VISTAMO_SHOT_PICTURE" >"$out/vistamo.log" 2>&1 &
   pid=$!
   for i in $(seq 1 120); do
     xwininfo -root -tree 2>/dev/null | grep -q "\"Vistamo 7.75 by Corvane Software\"" && break

@@ -118,15 +118,19 @@ class TestBrowserPane : public QObject {
     QVERIFY(bad.remove());
   }
 
-  // A submenu whose entries are all unavailable is unavailable itself.
-  void submenusWithoutEntriesAreDisabled() {
+  // Submenus follow their entries: the wallpaper entries want one file, and
+  // "Edit File" is available through its external editor entry.
+  void submenusFollowTheirEntries() {
     auto w = Browse();
     QVERIFY(w->STV1->SelectFolder(fDir.path()));
     w->SLV1->FocusAndSelect(0);
     w->PopupMenu1Popup();
-    QVERIFY(!w->SetAsWallpaper1->menuAction()->isEnabled());
+    QVERIFY(w->SetAsWallpaper1->menuAction()->isEnabled());
     w->FileMenuPopup();
-    QVERIFY(!w->EditFile1->menuAction()->isEnabled());
+    QVERIFY(w->EditFile1->menuAction()->isEnabled());
+    w->SLV1->clearSelection();
+    w->PopupMenu1Popup();
+    QVERIFY(!w->SetAsWallpaper1->menuAction()->isEnabled());
   }
 
   void zoomCommands() {

@@ -7,7 +7,9 @@
 #include "files/file_list_view.h"
 #include "files/folder_tree.h"
 #include "browser/main_window.h"
+#include "gui_test_boxes.h"
 #include "gui_test_main.h"
+#include "test_pictures.h"
 #include "platform/message_box.h"
 
 namespace {
@@ -19,15 +21,7 @@ void MakeFiles(const QTemporaryDir& dir, const QStringList& names) {
   }
 }
 
-// Collects the boxes shown instead of opening them.
-struct TMessages {
-  QStringList texts;
-  TMessageSink previous;
-  TMessages() {
-    previous = SetMessageSink([this](TMessageKind, const QString& text) { texts << text; });
-  }
-  ~TMessages() { SetMessageSink(previous); }
-};
+using vt_gui::TMessages;
 
 }  // namespace
 

@@ -6,35 +6,22 @@
 
 #include "engine/pg_stream.h"
 #include "gui_test_main.h"
+#include "view_test_fixtures.h"
 #include "view/pg_image.h"
 
 namespace {
 
-// 24-bit image; colour of pixel (x, y) from `colour`.
-std::unique_ptr<TPixelGraphic> MakeImage(int w, int h, TRGB (*colour)(int, int)) {
-  auto g = std::make_unique<TPixelGraphic>();
-  g->SetSize(w, h, cr24Bit);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) g->SetPixel(x, y, colour(x, y));
-  return g;
-}
-
 std::unique_ptr<TPixelGraphic> Plain(int w, int h) {
-  return MakeImage(w, h, [](int, int) { return RGBOf(200, 100, 50); });
+  return PictureOf(w, h, [](int, int) { return RGBOf(200, 100, 50); });
 }
 
 // 2 x 2: red, blue / green, white.
 std::unique_ptr<TPixelGraphic> Quad() {
-  return MakeImage(2, 2, [](int x, int y) {
+  return PictureOf(2, 2, [](int x, int y) {
     static const TRGB c[2][2] = {{RGBOf(255, 0, 0), RGBOf(0, 0, 255)}, {RGBOf(0, 255, 0), RGBOf(255, 255, 255)}};
     return c[y][x];
   });
 }
-
-// A bare view: no frame, so its client area is its size.
-struct TBareView : TPGImage {
-  TBareView() { setFrameShape(QFrame::NoFrame); }
-};
 
 QImage Shot(TPGImage& view) {
   view.show();

@@ -5,6 +5,8 @@
 #include <QSignalSpy>
 
 #include "gui_test_main.h"
+#include "test_pictures.h"
+#include "view_test_fixtures.h"
 #include "view/paint_copy.h"
 #include "view/paint_thread.h"
 #include "view/pg_image.h"
@@ -16,31 +18,8 @@ Q_DECLARE_METATYPE(TColorResolution)
 
 namespace {
 
-std::unique_ptr<TPixelGraphic> Halves(int w, int h, TRGB left, TRGB right) {
-  auto g = std::make_unique<TPixelGraphic>();
-  g->SetSize(w, h, cr24Bit);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) g->SetPixel(x, y, x < w / 2 ? left : right);
-  return g;
-}
-
-std::unique_ptr<TPixelGraphic> Gradient(int w, int h) {
-  auto g = std::make_unique<TPixelGraphic>();
-  g->SetSize(w, h, cr24Bit);
-  for (int y = 0; y < h; ++y) {
-    std::uint8_t* row = g->ScanLine(y);
-    for (int x = 0; x < w; ++x) {
-      row[3 * x] = std::uint8_t(x * 7);
-      row[3 * x + 1] = std::uint8_t(y * 3);
-      row[3 * x + 2] = std::uint8_t((x + y) * 5);
-    }
-  }
-  return g;
-}
-
-struct TBareView : TPGImage {
-  TBareView() { setFrameShape(QFrame::NoFrame); }
-};
+using vt_gui::Gradient;
+using vt_gui::Halves;
 
 constexpr TRGB kRed = RGBOf(255, 0, 0), kBlue = RGBOf(0, 0, 255);
 
