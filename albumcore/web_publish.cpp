@@ -11,7 +11,7 @@
 #include "engine/atomic_file.h"
 #include "engine/file_format.h"
 #include "engine/filters/conv_filter.h"
-#include "engine/formats/jpeg/jpeg.h"
+#include "engine/format_options.h"
 #include "engine/pg_stream.h"
 #include "engine/pixel_graphic.h"
 #include "thumbcore/thumb_picture.h"
@@ -130,8 +130,10 @@ TPublishReport PublishGallery(const std::vector<TPublishEntry>& entries, const T
     fs::create_directories(folder, ec);
     if (ec || !fs::is_directory(folder)) throw std::runtime_error("Cannot create " + folder);
   }
-  JPEGQuality = static_cast<std::uint8_t>(std::clamp(s.quality, 0, 100));
-  JPEGProgressive = s.progressive;
+  // The gallery's JPEG settings for its own saves only, on every worker.
+  TFormatOptions options = CurrentFormatOptions();
+  options.jpegQuality = static_cast<std::uint8_t>(std::clamp(s.quality, 0, 100));
+  options.jpegProgressive = s.progressive;
 
   TPublishReport report;
   std::set<std::string> sources;
@@ -151,6 +153,7 @@ TPublishReport PublishGallery(const std::vector<TPublishEntry>& entries, const T
   int done = 0;
   std::mutex lock;
   const auto work = [&] {
+    const TFormatOptionsScope scope(options);
     for (int i; (i = next++) < total;) {
       if (stop && stop->load()) return;
       std::vector<std::string> errors;

@@ -35,9 +35,9 @@ struct TPictureSize {
 TPictureSize FitPicture(int width, int height, int edge);
 bool NeedsReduction(int width, int height, int maxSize);
 
-// Sets the engine-wide JPEG quality and progressive writing from the
-// settings (they stay in force for later JPEG saves), creates the folder,
-// and writes everything. `progress(done, total)` is called after each entry
+// Creates the folder and writes everything, the JPEGs with the settings'
+// quality and progressive writing (the engine-wide options are left alone;
+// the wizard sets them itself). `progress(done, total)` is called after each entry
 // from whichever thread finished it, one call at a time. A set `stop` ends
 // the run after the entries in work (report.stopped; no pages written).
 // Raises std::runtime_error "Cannot create " + folder when the folder cannot

@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include "albumcore/web_names.h"
+#include "engine/formats/jpeg/jpeg.h"
 #include "platform/message_box.h"
 
 namespace {
@@ -309,6 +310,10 @@ void TfrmPubWizard::Generate() {
   std::vector<TPublishEntry> entries;
   for (const TAlbumEntry& e : fEntries) entries.push_back({e.file, e.caption, e.rotation});
   fStop = false;
+  // The wizard's quality and progressive writing stay in force for later
+  // JPEG saves of the program.
+  JPEGQuality = static_cast<std::uint8_t>(tbImageQuality->value());
+  JPEGProgressive = cbProgressive->isChecked();
   fWorker = std::make_unique<std::thread>([this, entries, s = Settings(), folder = Folder().toStdString()] {
     TPublishReport report;
     QString error;

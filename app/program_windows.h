@@ -10,6 +10,8 @@ class TForm1;
 class TMacroChannel;
 class TSmallFileDialogs;
 class TfAlbum;
+class TfrmThumbEdit;
+class TfrmThumbnails;
 
 class TProgramWindows {
  public:
@@ -21,6 +23,7 @@ class TProgramWindows {
   TProgramWindows& operator=(const TProgramWindows&) = delete;
 
   TForm1& Browser() const { return *fBrowser; }
+  TfrmThumbnails& Thumbnails() const { return *fThumbnails; }
 
  private:
   void ConnectCommands();
@@ -28,4 +31,6 @@ class TProgramWindows {
   std::unique_ptr<TForm1> fBrowser;
   std::unique_ptr<TSmallFileDialogs> fFileDialogs;
   std::unique_ptr<TfAlbum> fAlbum;
+  std::unique_ptr<TfrmThumbnails> fThumbnails;
+  std::unique_ptr<TfrmThumbEdit> fSheetCreator;
 };

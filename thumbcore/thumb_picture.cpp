@@ -1,7 +1,7 @@
 #include "thumbcore/thumb_picture.h"
 
 #include "engine/file_format.h"
-#include "engine/formats/jpeg.h"
+#include "engine/formats/jpeg/jpeg.h"
 #include "engine/pg_stream.h"
 
 namespace {

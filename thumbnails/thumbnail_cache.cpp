@@ -97,14 +97,18 @@ bool WriteCachedThumbnail(const QString& path, TCacheFlavour flavour, const QIma
   QSaveFile file(folder + QLatin1Char('/') + ThumbnailCacheFileName(ThumbnailUri(absolute)));
   if (!file.open(QIODevice::WriteOnly)) return false;
   file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  // The keys go on the image, not through QImageWriter::setText: the writer
+  // packs its texts into one "key: value" description and splits it again
+  // at the first colon, which turns "Thumb::URI" into a key "Thumb".
+  QImage tagged = image;
+  tagged.setText(QString::fromLatin1(kUri), ThumbnailUri(absolute));
+  tagged.setText(QString::fromLatin1(kMTime), QString::number(mtime));
+  tagged.setText(QStringLiteral("Thumb::Size"), QString::number(QFileInfo(path).size()));
+  tagged.setText(QString::fromLatin1(kWidth), QString::number(pictureWidth));
+  tagged.setText(QString::fromLatin1(kHeight), QString::number(pictureHeight));
+  tagged.setText(QStringLiteral("Software"), QStringLiteral("Vistamo"));
   QImageWriter writer(&file, "png");
-  writer.setText(QString::fromLatin1(kUri), ThumbnailUri(absolute));
-  writer.setText(QString::fromLatin1(kMTime), QString::number(mtime));
-  writer.setText(QStringLiteral("Thumb::Size"), QString::number(QFileInfo(path).size()));
-  writer.setText(QString::fromLatin1(kWidth), QString::number(pictureWidth));
-  writer.setText(QString::fromLatin1(kHeight), QString::number(pictureHeight));
-  writer.setText(QStringLiteral("Software"), QStringLiteral("Vistamo"));
-  if (!writer.write(image)) {
+  if (!writer.write(tagged)) {
     file.cancelWriting();
     return false;
   }

@@ -32,8 +32,7 @@ class TThumbnailer : public QObject {
   ~TThumbnailer() override;
 
   // Whether cells are read from and written to the desktop's thumbnail
-  // cache. Off by default: the entries written do not yet carry their
-  // Thumb::URI and Thumb::MTime text chunks, so they are never found again.
+  // cache (on by default).
   void SetUseCache(bool use) { fUseCache = use; }
 
   // Starts making a size x size cell of each file in `paths` (index = its
@@ -84,5 +83,5 @@ class TThumbnailer : public QObject {
   quint64 fCurrentId = 0;
   quint64 fNextId = 1;
   bool fRunning = false;
-  bool fUseCache = false;
+  bool fUseCache = true;
 };

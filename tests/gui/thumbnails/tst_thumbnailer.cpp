@@ -117,7 +117,6 @@ class TestThumbnailer : public QObject {
   }
 
   void cacheEntriesAreWrittenCheckedAndReused() {
-    QSKIP("the cache entries are written without their Thumb::URI and Thumb::MTime text chunks (open fault)");
     const QString picture = Path("cached.jpg");
     WriteHalves(picture, 1200, 600, Qt::green, Qt::black);
     {
