@@ -8,7 +8,7 @@
 #   bench/publish.sh [BUILD_DIR] [WORK_DIR] [N]
 #
 # BUILD_DIR is a Release build (default build/release). The picture is made
-# by Pillow once and kept in WORK_DIR; the N inputs are hard links to it.
+# by Pillow (bench_photo.py) once and kept in WORK_DIR; the N inputs are hard links to it.
 # Needs libvips-tools and python3-pil. N defaults to 200.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -19,14 +19,7 @@ cli="$build/cli/vistamo-cli"
 mkdir -p "$work"
 cd "$work"
 
-[ -f photo.jpg ] || /usr/bin/python3 - <<'PY'
-from PIL import Image
-w, h = 6000, 4000
-noise = Image.effect_noise((w // 8, h // 8), 64).resize((w, h), Image.BICUBIC)
-ramp = Image.linear_gradient('L').resize((w, h))
-fractal = Image.effect_mandelbrot((w, h), (-2, -1.2, 1, 1.2), 60)
-Image.merge('RGB', (ramp, noise, fractal)).save('photo.jpg', quality=90)
-PY
+[ -f photo.jpg ] || /usr/bin/python3 "$here/bench_photo.py" photo.jpg
 rm -rf in && mkdir in
 for i in $(seq -w 1 "$count"); do ln photo.jpg "in/p$i.jpg"; done
 
