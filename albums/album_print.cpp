@@ -7,6 +7,7 @@
 #include "albumcore/frame_layout.h"
 #include "engine/pixel_graphic.h"
 #include "platform/graphic_qimage.h"
+#include "thumbcore/thumb_picture.h"
 
 namespace {
 
@@ -44,14 +45,21 @@ bool DrawEntry(QPainter& painter, QPrinter& printer, const TAlbumEntry& entry, c
                const TAlbumPrintSettings& s, const TPageGeometry& g, std::string& error) {
   TPixelGraphic loaded;
   loaded.ReadWarningAction = pgwaIgnore;
+  // A JPEG is decoded at 1/2, 1/4 or 1/8 when that still covers the work
+  // image of the whole frame; the aspect ratio comes from the file's size.
+  const TFrameRect room{0, 0, std::max(1, frame.Width() - 2 * s.border), std::max(1, frame.Height() - 2 * s.border)};
+  const TWorkSize most = WorkImageSize(room, g.dpiX, g.dpiY, s.quality);
+  TThumbSource source;
   try {
-    loaded.LoadFromFile(entry.file);
+    source = LoadThumbnailSource(entry.file, TThumbRule::Sheet, std::max(most.width, most.height), loaded);
   } catch (const std::exception& e) {
     error = "Can't load graphic file " + entry.file;
     return false;
   }
   TPixelGraphic rotated;
   TPixelGraphic* picture = &loaded;
+  int width = source.fileWidth, height = source.fileHeight;
+  if (entry.rotation & 1) std::swap(width, height);
   if (entry.rotation & 3) {
     try {
       rotated.Rotate(true, loaded, 90.0 * (entry.rotation & 3));
@@ -61,7 +69,7 @@ bool DrawEntry(QPainter& painter, QPrinter& printer, const TAlbumEntry& entry, c
     }
     picture = &rotated;
   }
-  const TFrameRect r = PictureRect(frame, picture->Width(), picture->Height(), s.border);
+  const TFrameRect r = PictureRect(frame, width, height, s.border);
   if (s.printFrames) painter.drawRect(QRect(frame.left, frame.top, frame.Width(), frame.Height()));
   if (r.Width() > 0) {
     const TWorkSize work = WorkImageSize(r, g.dpiX, g.dpiY, s.quality);
