@@ -4,7 +4,9 @@
 
 #include "albums/album_window.h"
 #include "browser/main_window.h"
+#include "converter/converter_window.h"
 #include "filetools/small_file_dialogs.h"
+#include "platform/message_box.h"
 #include "platform/single_instance.h"
 #include "thumbnails/sheet_creator.h"
 #include "thumbnails/thumb_explorer.h"
@@ -14,7 +16,10 @@ TProgramWindows::TProgramWindows(const QStringList& parameters, TMacroChannel* c
       fFileDialogs(std::make_unique<TSmallFileDialogs>(fBrowser.get())),
       fThumbnails(std::make_unique<TfrmThumbnails>(fBrowser.get(), fFileDialogs.get(),
                                                    [browser = fBrowser.get()] { return browser->ImageMask(); })),
-      fSheetCreator(std::make_unique<TfrmThumbEdit>(fFileDialogs.get())) {
+      fSheetCreator(std::make_unique<TfrmThumbEdit>(fFileDialogs.get())),
+      fConverter(std::make_unique<TfrmConvert>(fBrowser.get(), fFileDialogs.get(), [browser = fBrowser.get()] {
+        return TDeletePreferences{browser->DeleteMode, browser->ConfirmDeletions};
+      })) {
   ConnectCommands();
   // Files handed over while the windows were being made are shown now.
   if (channel) channel->SetMacroHandler([this](const QStringList& commands) { fBrowser->RunMacros(commands); });
@@ -38,10 +43,25 @@ void TProgramWindows::ConnectCommands() {
   QObject::connect(fThumbnails->tbThumbVis, &QAction::triggered, fSheetCreator.get(), showCreator);
   fThumbnails->tbThumbVis->setEnabled(true);
   fBrowser->MakeAvailable(fBrowser->ToolButton5);
+<<<<<<< HEAD
   fAlbum = std::make_unique<TfAlbum>(fBrowser.get());
   QObject::connect(fBrowser->tbPhotoAlbum, &QAction::triggered, fAlbum.get(), [w = fAlbum.get()] {
     w->show();
     w->raise();
   });
   fBrowser->MakeAvailable(fBrowser->tbPhotoAlbum);
+=======
+  const auto convert = [this] {
+    const QStringList selected = fBrowser->SelectedItems();
+    if (selected.size() != 1) {
+      ShowMessage(QStringLiteral("Click on an image filename first"), fBrowser.get());
+      return;
+    }
+    fConverter->OpenOn(selected.front());
+  };
+  for (QAction* a : {fBrowser->ToolButton1, fBrowser->ConvertWithVisConverter1}) {
+    QObject::connect(a, &QAction::triggered, fConverter.get(), convert);
+    fBrowser->MakeAvailable(a);
+  }
+>>>>>>> thumbs
 }

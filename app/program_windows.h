@@ -9,7 +9,11 @@
 class TForm1;
 class TMacroChannel;
 class TSmallFileDialogs;
+<<<<<<< HEAD
 class TfAlbum;
+=======
+class TfrmConvert;
+>>>>>>> thumbs
 class TfrmThumbEdit;
 class TfrmThumbnails;
 
@@ -33,4 +37,5 @@ class TProgramWindows {
   std::unique_ptr<TfAlbum> fAlbum;
   std::unique_ptr<TfrmThumbnails> fThumbnails;
   std::unique_ptr<TfrmThumbEdit> fSheetCreator;
+  std::unique_ptr<TfrmConvert> fConverter;
 };

@@ -121,8 +121,9 @@ TfrmThumbnails::TfrmThumbnails(TBrowserLink* browser, TFileDialogs* dialogs, std
   ProgressBar1 = new QProgressBar(bar);
   ProgressBar1->setRange(0, 100);
   ProgressBar1->setMaximumWidth(150);
-  bar->addWidget(ProgressBar1)->setVisible(true);
-  ProgressBar1->hide();
+  // A widget on a tool bar shows and hides through its action.
+  fProgressAction = bar->addWidget(ProgressBar1);
+  fProgressAction->setVisible(false);
 
   SB1 = new TStatusPanels(this);
   SB1->AddTextPanel(0);
@@ -196,6 +197,8 @@ void TfrmThumbnails::OpenOn(const QString& folder) {
   activateWindow();
 }
 
+bool TfrmThumbnails::ProgressShown() const { return fProgressAction->isVisible(); }
+
 void TfrmThumbnails::SetView(TExplorerView view) {
   fView = view;
   (view == TExplorerView::List ? tbList : view == TExplorerView::Details ? tbReport : tbIcon)->setChecked(true);
@@ -232,7 +235,7 @@ void TfrmThumbnails::LoadThumbnails() {
   SB1->SetPanelText(1, QStringLiteral("Press ESC to cancel..."));
   ProgressBar1->setMaximum(std::max(1, int(paths.size())));
   ProgressBar1->setValue(0);
-  ProgressBar1->show();
+  fProgressAction->setVisible(true);
   ++fGenerationRuns;
   fIcons->viewport()->update();
   fThumbnailer->Start(paths, kThumbSize, kThumbListBackground);
@@ -240,7 +243,7 @@ void TfrmThumbnails::LoadThumbnails() {
 
 void TfrmThumbnails::RunEnded() {
   fProcessing = false;
-  ProgressBar1->hide();
+  fProgressAction->setVisible(false);
   SB1->SetPanelText(3, QString());
   fIcons->viewport()->update();
   if (!fSaving) return;
@@ -354,7 +357,7 @@ void TfrmThumbnails::WriteThumbnails(int size, const QString& extension, const Q
   fCurrentThumbFolder.clear();
   ProgressBar1->setMaximum(std::max(1, int(items.size())));
   ProgressBar1->setValue(0);
-  ProgressBar1->show();
+  fProgressAction->setVisible(true);
   fThumbnailer->StartSave(items, size, kThumbListBackground);
 }
 

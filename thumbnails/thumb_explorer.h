@@ -53,6 +53,7 @@ class TfrmThumbnails : public QMainWindow {
   QPixmap Cell(const QString& caption) const { return fCells.value(caption); }
   QString CurrentThumbFolder() const { return fCurrentThumbFolder; }
   bool Processing() const { return fProcessing; }
+  bool ProgressShown() const;
   // Generation runs started so far.
   int GenerationRuns() const { return fGenerationRuns; }
   TThumbnailer* Thumbnailer() const { return fThumbnailer; }
@@ -92,6 +93,7 @@ class TfrmThumbnails : public QMainWindow {
   TThumbnailer* fThumbnailer;
   TfrmSaveThumbnail* fSaveDialog;
   QStackedWidget* fStack = nullptr;
+  QAction* fProgressAction = nullptr;
   TExplorerView fView = TExplorerView::Details;
   QHash<QString, QPixmap> fCells;
   QStringList fRunCaptions;

@@ -16,6 +16,8 @@ struct TThumbnailer::TRun {
 
 TThumbnailer::TThumbnailer(int threads, QObject* parent) : QObject(parent) {
   fPool.setMaxThreadCount(threads > 0 ? threads : std::max(1, QThread::idealThreadCount()));
+  // The window's own thread goes first when the processors are busy.
+  fPool.setThreadPriority(QThread::LowPriority);
 }
 
 TThumbnailer::~TThumbnailer() {

@@ -88,9 +88,11 @@ class TestThumbExplorer : public QObject {
 
     w->tbIcon->trigger();
     QCOMPARE(w->View(), TExplorerView::Thumbnails);
+    QVERIFY(w->ProgressShown());
     QCOMPARE(w->fIcons->viewMode(), QListView::IconMode);
     WaitIdle(*w);
     QCOMPARE(w->SB1->PanelText(1), QStringLiteral("Thumbnails loaded"));
+    QVERIFY(!w->ProgressShown());
     QCOMPARE(w->GenerationRuns(), 1);
     const struct {
       const char* name;

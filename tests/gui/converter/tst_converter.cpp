@@ -1,0 +1,163 @@
+// VisConverter: target names (only the extension replaced, "!" after No),
+// both modes, JPEG quality and GIF output, deleting the converted file,
+// drops from a file list.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QMimeData>
+#include <QSlider>
+#include <QToolBar>
+
+#include "converter/convert_rules.h"
+#include "converter/converter_window.h"
+#include "engine/formats/jpeg/jpeg.h"
+#include "files/list_drag.h"
+#include "gui_test_boxes.h"
+#include "gui_test_main.h"
+#include "platform/status_panels.h"
+#include "view/pg_image.h"
+
+namespace {
+
+void WriteGradient(const QString& file, int w, int h) {
+  QImage image(w, h, QImage::Format_RGB888);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) image.setPixelColor(x, y, QColor(x * 255 / w, y * 255 / h, 90));
+  QVERIFY(image.save(file));
+}
+
+}  // namespace
+
+class TestConverter : public QObject {
+  Q_OBJECT
+  QTemporaryDir fDir;
+
+  QString Path(const QString& name) const { return fDir.filePath(name); }
+
+  void Choose(TfrmConvert& w, const char* ext) {
+    for (int i = 0; i < w.cbFileType->count(); ++i)
+      if (ConvertExtensionOf(w.cbFileType->itemText(i)) == QLatin1String(ext)) w.cbFileType->setCurrentIndex(i);
+  }
+
+ private slots:
+  void rules() {
+    const struct {
+      const char* source;
+      const char* ext;
+      const char* target;
+    } names[] = {{"/pics/sun.bmp", "jpg", "/pics/sun.jpg"},
+                 {"/my.pics/sun.jpg", "bmp", "/my.pics/sun.bmp"},
+                 {"/pics/a.b.jpg", "png", "/pics/a.b.png"},
+                 {"/my.pics/noext", "gif", "/my.pics/noext.gif"}};
+    for (const auto& c : names) QCOMPARE(ConvertTargetName(c.source, c.ext), QString(c.target));
+    QCOMPARE(BangName("/pics/sun.jpg"), QStringLiteral("/pics/!sun.jpg"));
+    QCOMPARE(BangName("/pics/!sun.jpg"), QStringLiteral("/pics/!!sun.jpg"));
+    QCOMPARE(KilobyteText(0), QStringLiteral("1K"));
+    QCOMPARE(KilobyteText(1023), QStringLiteral("1K"));
+    QCOMPARE(KilobyteText(1024), QStringLiteral("2K"));
+    QCOMPARE(ConvertFormatCaptions().size(), 6);
+    QCOMPARE(ConvertExtensionOf(ConvertFormatCaptions()[5]), QStringLiteral("gif"));
+  }
+
+  void convertsInBothModes() {
+    const QString source = Path("sun.png");
+    WriteGradient(source, 300, 200);
+    TfrmConvert w(nullptr, nullptr, {});
+    w.resize(700, 500);
+    w.OpenOn(source);
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCOMPARE(w.SB1->PanelText(0), source + " " + KilobyteText(QFileInfo(source).size()));
+    QVERIFY(!w.tbJpeg->isVisible());
+
+    // The source itself: asked, No gives "!sun.png", the source stays.
+    Choose(w, "png");
+    {
+      vt_gui::TQuestions no([](const QString&) { return false; });
+      QVERIFY(w.ConvertNow());
+      QCOMPARE(no.texts, QStringList{source + " exists. Overwrite?"});
+    }
+    QCOMPARE(w.TargetFileName, Path("!sun.png"));
+    QCOMPARE(QImage(Path("!sun.png")).size(), QSize(300, 200));
+    QVERIFY(!w.pgRight->IsEmpty());
+    QVERIFY(w.SB1->PanelText(1).startsWith(Path("!sun.png") + " "));
+
+    // JPG at quality 30: the engine-wide quality follows the bar.
+    Choose(w, "jpg");
+    QVERIFY(w.tbJpeg->isVisible());
+    w.TrackBar1->setValue(30);
+    QVERIFY(w.ConvertNow());
+    QCOMPARE(int(JPEGQuality), 30);
+    QCOMPARE(QImage(Path("sun.jpg")).size(), QSize(300, 200));
+
+    // ReSize Mode writes the left view's size; Size To Fit off, its own.
+    w.SetOriginalSize(false);
+    QCOMPARE(w.windowTitle(), QStringLiteral("VisConverter - ReSize Mode"));
+    QVERIFY(w.SizeToFit1->isChecked());
+    Choose(w, "bmp");
+    QVERIFY(w.ConvertNow());
+    const QStringList box = w.CurrentDisplaySize().split('X');
+    QCOMPARE(QImage(Path("sun.bmp")).size(), QSize(box[0].toInt(), box[1].toInt()));
+    QVERIFY(QImage(Path("sun.bmp")).size() != QSize(300, 200));
+    w.SetSizeToFit(false);
+    QTest::qWait(50);
+    vt_gui::TQuestions yes;
+    QVERIFY(w.ConvertNow());
+    QCOMPARE(QImage(Path("sun.bmp")).size(), QSize(300, 200));
+
+    // GIF: the transparent box waits for the transparency selector.
+    w.SetOriginalSize(true);
+    Choose(w, "gif");
+    QVERIFY(w.tbGif->isVisible());
+    QVERIFY(!w.cbTransparent->isEnabled());
+    QVERIFY(w.ConvertNow());
+    QFile gif(Path("sun.gif"));
+    QVERIFY(gif.open(QIODevice::ReadOnly));
+    QCOMPARE(gif.read(6), QByteArray("GIF89a"));
+    QCOMPARE(QImage(Path("sun.gif")).size(), QSize(300, 200));
+  }
+
+  void deletesTheConvertedFileAsThePreferencesSay() {
+    const QString source = Path("del.png");
+    WriteGradient(source, 40, 30);
+    TfrmConvert w(nullptr, nullptr, [] { return TDeletePreferences{1, true}; });
+    w.OpenOn(source);
+    Choose(w, "bmp");
+    QVERIFY(w.ConvertNow());
+    {
+      vt_gui::TQuestions no([](const QString&) { return false; });
+      w.DeleteConvertedFile();
+      QCOMPARE(no.texts, QStringList{"Delete file " + Path("del.bmp") + "?"});
+    }
+    QVERIFY(QFile::exists(Path("del.bmp")));
+    vt_gui::TQuestions yes;
+    w.DeleteConvertedFile();
+    QVERIFY(!QFile::exists(Path("del.bmp")));
+    QVERIFY(w.pgRight->IsEmpty());
+    QVERIFY(w.TargetFileName.isEmpty());
+    QVERIFY(QFile::exists(source));
+  }
+
+  void dropsFromAFileList() {
+    WriteGradient(Path("drop.png"), 20, 20);
+    TfrmConvert w(nullptr, nullptr, {});
+    SetBrowserListFolderSource([this] { return fDir.path(); });
+    vt_gui::TMessages messages;
+    const auto dropOn = [&](const QStringList& captions) {
+      std::unique_ptr<QMimeData> drag(MakeListDragData(kBrowserListTag, captions));
+      QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, drag.get(), Qt::LeftButton, Qt::NoModifier);
+      QCoreApplication::sendEvent(w.pgLeft, &enter);
+      QDropEvent drop(QPointF(5, 5), Qt::CopyAction, drag.get(), Qt::LeftButton, Qt::NoModifier);
+      QCoreApplication::sendEvent(w.pgLeft, &drop);
+    };
+    dropOn({"notes.txt"});
+    QCOMPARE(messages.texts, QStringList{"Can't convert " + Path("notes.txt")});
+    dropOn({"drop.png", "other.png"});  // not exactly one: nothing
+    QVERIFY(w.SourceFileName.isEmpty());
+    dropOn({"drop.png"});
+    QCOMPARE(w.SourceFileName, Path("drop.png"));
+    QVERIFY(!w.pgLeft->IsEmpty());
+    SetBrowserListFolderSource({});
+  }
+};
+
+VISTAMO_GUI_TEST_MAIN(TestConverter)
+#include "tst_converter.moc"
