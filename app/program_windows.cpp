@@ -43,14 +43,6 @@ void TProgramWindows::ConnectCommands() {
   QObject::connect(fThumbnails->tbThumbVis, &QAction::triggered, fSheetCreator.get(), showCreator);
   fThumbnails->tbThumbVis->setEnabled(true);
   fBrowser->MakeAvailable(fBrowser->ToolButton5);
-<<<<<<< HEAD
-  fAlbum = std::make_unique<TfAlbum>(fBrowser.get());
-  QObject::connect(fBrowser->tbPhotoAlbum, &QAction::triggered, fAlbum.get(), [w = fAlbum.get()] {
-    w->show();
-    w->raise();
-  });
-  fBrowser->MakeAvailable(fBrowser->tbPhotoAlbum);
-=======
   const auto convert = [this] {
     const QStringList selected = fBrowser->SelectedItems();
     if (selected.size() != 1) {
@@ -63,5 +55,10 @@ void TProgramWindows::ConnectCommands() {
     QObject::connect(a, &QAction::triggered, fConverter.get(), convert);
     fBrowser->MakeAvailable(a);
   }
->>>>>>> thumbs
+  fAlbum = std::make_unique<TfAlbum>(fBrowser.get());
+  QObject::connect(fBrowser->tbPhotoAlbum, &QAction::triggered, fAlbum.get(), [w = fAlbum.get()] {
+    w->show();
+    w->raise();
+  });
+  fBrowser->MakeAvailable(fBrowser->tbPhotoAlbum);
 }

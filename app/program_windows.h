@@ -9,11 +9,8 @@
 class TForm1;
 class TMacroChannel;
 class TSmallFileDialogs;
-<<<<<<< HEAD
-class TfAlbum;
-=======
 class TfrmConvert;
->>>>>>> thumbs
+class TfAlbum;
 class TfrmThumbEdit;
 class TfrmThumbnails;
 
