@@ -2,6 +2,7 @@
 
 #include <QAction>
 
+#include "albums/album_window.h"
 #include "browser/help_window.h"
 #include "browser/main_window.h"
 #include "converter/converter_window.h"
@@ -117,4 +118,10 @@ void TProgramWindows::ConnectPictureTools() {
     QObject::connect(a, &QAction::triggered, fConverter.get(), convert);
     fBrowser->MakeAvailable(a);
   }
+  fAlbum = std::make_unique<TfAlbum>(fBrowser.get());
+  QObject::connect(fBrowser->tbPhotoAlbum, &QAction::triggered, fAlbum.get(), [w = fAlbum.get()] {
+    w->show();
+    w->raise();
+  });
+  fBrowser->MakeAvailable(fBrowser->tbPhotoAlbum);
 }

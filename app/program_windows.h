@@ -10,6 +10,7 @@ class TForm1;
 class TMacroChannel;
 class TSmallFileDialogs;
 class TfrmConvert;
+class TfAlbum;
 class TfrmThumbEdit;
 class TfrmThumbnails;
 class TfrmAcquire;
@@ -41,6 +42,7 @@ class TProgramWindows {
 
   std::unique_ptr<TForm1> fBrowser;
   std::unique_ptr<TSmallFileDialogs> fFileDialogs;
+  std::unique_ptr<TfAlbum> fAlbum;
   std::unique_ptr<TfrmThumbnails> fThumbnails;
   std::unique_ptr<TfrmThumbEdit> fSheetCreator;
   std::unique_ptr<TfrmConvert> fConverter;

@@ -24,16 +24,7 @@ cli="$build/cli/vistamo-cli"
 mkdir -p "$work"
 cd "$work"
 
-[ -f photo.jpg ] || /usr/bin/python3 - <<'PY'
-from PIL import Image
-w, h = 6000, 4000
-noise = Image.effect_noise((w // 8, h // 8), 64).resize((w, h), Image.BICUBIC)
-ramp = Image.linear_gradient('L').resize((w, h))
-fractal = Image.effect_mandelbrot((w, h), (-2, -1.2, 1, 1.2), 60)
-picture = Image.merge('RGB', (ramp, noise, fractal))
-picture.save('photo.jpg', quality=90)
-picture.save('big.ppm')
-PY
+[ -f photo.jpg ] || /usr/bin/python3 "$here/bench_photo.py" photo.jpg big.ppm
 rm -rf in && mkdir in
 for i in $(seq -w 1 "$count"); do ln photo.jpg "in/p$i.jpg"; done
 

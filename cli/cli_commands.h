@@ -11,3 +11,5 @@ int RunConvert(TCliJob& job, const std::vector<std::string>& args);
 // them (cmd_sheet.cpp).
 int RunThumbs(TCliJob& job);
 int RunSheet(TCliJob& job);
+// A web photo album of the pictures (cmd_publish.cpp).
+int RunPublish(TCliJob& job);

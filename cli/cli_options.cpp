@@ -69,6 +69,7 @@ std::string CommandName(unsigned command) {
     case kCmdInfo: return "info";
     case kCmdConvert: return "convert";
     case kCmdThumbs: return "thumbs";
+    case kCmdPublish: return "publish";
     default: return "sheet";
   }
 }
@@ -184,6 +185,12 @@ std::string CliUsage() {
       "  vistamo-cli sheet FILE_OR_DIR... -o SHEET [options]\n"
       "      Draws a contact sheet of the pictures in the given order, as the\n"
       "      ThumbVis Creator does, and saves it in the format of SHEET's extension.\n"
+      "  vistamo-cli publish FILE_OR_DIR... -o DIR [options]\n"
+      "      Writes a web photo album into DIR, as the web publishing wizard does:\n"
+      "      for each picture a JPEG thumbnail tm_NAME.jpg and a full picture\n"
+      "      NAME.jpg (reduced to --max; a JPEG that needs no change is copied), and\n"
+      "      the pages (myphotos.html, or myphotos_1.html ... for several). Pictures\n"
+      "      of --album come first, with their captions and rotations.\n"
       "  vistamo-cli --help | -h\n"
       "  vistamo-cli --version\n"
       "\n"
@@ -191,7 +198,7 @@ std::string CliUsage() {
   for (const TCliOption* o : CliOptions()) {
     std::string where;
     if (o->commands & kCmdInfo) where = "info";
-    for (unsigned c : {kCmdConvert, kCmdThumbs, kCmdSheet})
+    for (unsigned c : {kCmdConvert, kCmdThumbs, kCmdSheet, kCmdPublish})
       if (o->commands & c) where += (where.empty() ? "" : ", ") + CommandName(c);
     const std::string names = (o->shortName.empty() ? "" : o->shortName + ", ") + o->name;
     text += HelpEntry("  " + names + (o->argument.empty() ? "" : " " + o->argument), o->help + " [" + where + "]");

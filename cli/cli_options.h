@@ -33,13 +33,14 @@
 #include <vector>
 
 #include "PGraphic.h"
+#include "albumcore/web_pages.h"
 #include "cli_geometry.h"
 #include "effects/effect_random.h"
 #include "thumbcore/sheet_render.h"
 
 // An option name may be registered once for each command; FindOption picks
 // the entry of the running command.
-enum TCliCommand : unsigned { kCmdInfo = 1, kCmdConvert = 2, kCmdThumbs = 4, kCmdSheet = 8 };
+enum TCliCommand : unsigned { kCmdInfo = 1, kCmdConvert = 2, kCmdThumbs = 4, kCmdSheet = 8, kCmdPublish = 16 };
 
 // A command line the program cannot act on: exit status 2.
 class TCliUsageError : public std::runtime_error {
@@ -86,6 +87,16 @@ struct TCliJob {
     o.autoSharpen = o.border = o.shadow = false;
     return o;
   }();
+
+  // `publish` (cli_publish_options.cpp): the gallery and an album to take
+  // entries from.
+  TGallerySettings gallery = [] {
+    TGallerySettings g;
+    g.cols = 3;
+    g.rows = 4;
+    return g;
+  }();
+  std::string album;
 };
 
 struct TCliOption {

@@ -46,14 +46,17 @@ int main(int argc, char** argv) {
       job.command = kCmdThumbs;
     else if (command == "sheet")
       job.command = kCmdSheet;
+    else if (command == "publish")
+      job.command = kCmdPublish;
     else
-      throw TCliUsageError("unknown command \"" + command + "\"; the commands are info, convert, thumbs and sheet");
+      throw TCliUsageError("unknown command \"" + command + "\"; the commands are info, convert, thumbs, sheet and publish");
     const std::vector<std::string> rest(args.begin() + 1, args.end());
     ParseCliArguments(job, rest);
     switch (job.command) {
       case kCmdInfo: return RunInfo(job);
       case kCmdThumbs: return RunThumbs(job);
       case kCmdSheet: return RunSheet(job);
+      case kCmdPublish: return RunPublish(job);
       default: return RunConvert(job, rest);
     }
   } catch (const TCliUsageError& e) {

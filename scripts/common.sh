@@ -22,6 +22,8 @@ BUILD_PACKAGES=(
 TEST_PACKAGES=(
   libgtest-dev libgmock-dev
   imagemagick netpbm libtiff-tools libjpeg-turbo-progs python3-pil
+  # Printed albums are checked as PDF: page text and rendered pages.
+  poppler-utils
   xvfb xauth x11-utils sane-utils libsane1
   clang libclang-rt-14-dev
   # Wallpaper through gsettings with the keyfile backend, the printed listing

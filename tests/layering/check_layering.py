@@ -14,6 +14,9 @@ ALLOWED = {
     # Thumbnail cells and contact sheets, shared by the thumbnail windows and
     # the command line: no toolkit.
     "thumbcore": {"engine"},
+    # Album files, frame layout and web galleries: no toolkit, for the
+    # album windows and the command line alike.
+    "albumcore": {"engine", "thumbcore"},
     "platform": {"engine"},
     "view": {"engine", "platform"},
     "files": {"engine", "platform", "view"},
@@ -22,15 +25,15 @@ ALLOWED = {
     "converter": {"engine", "platform", "view", "files"},
     "thumbnails": {"engine", "thumbcore", "platform", "view", "files"},
     # Albums show their pictures in the thumbnail explorer's image window.
-    "albums": {"engine", "thumbcore", "platform", "view", "files", "thumbnails"},
+    "albums": {"engine", "thumbcore", "albumcore", "platform", "view", "files", "thumbnails"},
     "filetools": {"engine", "platform", "view", "files"},
-    "app": {"engine", "thumbcore", "platform", "view", "files", "browser", "editor", "converter", "thumbnails",
+    "app": {"engine", "thumbcore", "albumcore", "platform", "view", "files", "browser", "editor", "converter", "thumbnails",
             "albums", "filetools"},
-    "cli": {"engine", "thumbcore"},
+    "cli": {"engine", "thumbcore", "albumcore"},
     "fuzz": {"engine"},
 }
 # Folders with no toolkit includes (<Q...>, <Qt...>).
-WITHOUT_TOOLKIT = {"engine", "thumbcore", "cli", "fuzz"}
+WITHOUT_TOOLKIT = {"engine", "thumbcore", "albumcore", "cli", "fuzz"}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
 SOURCES = (".h", ".hpp", ".cpp", ".cc", ".c")
