@@ -738,8 +738,8 @@ void TfrmAcquire::ScreenCapture() {
     shot.reset();
   }
   if (!shot) {
-    // Only a desktop that refuses the grab is worth a word; other failures keep the picture silently.
-    if (!failure.isEmpty()) ShowMessage(failure, this);
+    // A capture that gives nothing says why; a silent nothing would look broken.
+    ShowMessage(failure.isEmpty() ? CaptureFailureText(IsWaylandSession(), QString()) : failure, this);
     return;
   }
   PGImage1->SetPixelGraphic(std::move(shot));

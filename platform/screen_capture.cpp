@@ -7,6 +7,22 @@
 #include <cstring>
 
 #include "engine/pixel_graphic.h"
+#include "platform/portal_screenshot.h"
+
+namespace {
+
+TScreenGrabber& Grabber() {
+  static TScreenGrabber grabber;
+  return grabber;
+}
+
+QPixmap GrabPrimaryScreen() {
+  if (Grabber()) return Grabber()();
+  QScreen* screen = QGuiApplication::primaryScreen();
+  return screen ? screen->grabWindow(0) : QPixmap();
+}
+
+}  // namespace
 
 std::unique_ptr<TPixelGraphic> PixelGraphicFromQImage(const QImage& image) {
   if (image.isNull()) return nullptr;
@@ -19,15 +35,38 @@ std::unique_ptr<TPixelGraphic> PixelGraphicFromQImage(const QImage& image) {
   return graphic;
 }
 
+TCaptureStep CaptureStepAfterGrab(bool grabEmpty, bool /*wayland*/) {
+  // Wayland is the usual reason for an empty grab, but any empty grab leaves
+  // the portal as the only way left to the screen.
+  return grabEmpty ? TCaptureStep::AskPortal : TCaptureStep::UseGrab;
+}
+
+QString CaptureFailureText(bool wayland, const QString& reason) {
+  QString text = wayland ? QStringLiteral("The desktop did not allow a screen capture")
+                         : QStringLiteral("The screen could not be captured");
+  if (!reason.isEmpty()) text += QStringLiteral(" (") + reason + QLatin1Char(')');
+  return text;
+}
+
+bool IsWaylandSession() {
+  return QGuiApplication::platformName().startsWith(QLatin1String("wayland")) ||
+         !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
 std::unique_ptr<TPixelGraphic> CaptureScreen(QString* failure) {
   if (failure) failure->clear();
-  QScreen* screen = QGuiApplication::primaryScreen();
-  if (!screen) return nullptr;
-  const QPixmap shot = screen->grabWindow(0);
-  if (shot.isNull() || shot.width() == 0) {
-    if (failure && QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
-      *failure = QStringLiteral("The desktop did not allow a screen capture");
-    return nullptr;
-  }
-  return PixelGraphicFromQImage(shot.toImage());
+  const QPixmap shot = GrabPrimaryScreen();
+  const bool empty = shot.isNull() || shot.width() == 0 || shot.height() == 0;
+  const bool wayland = IsWaylandSession();
+  if (CaptureStepAfterGrab(empty, wayland) == TCaptureStep::UseGrab) return PixelGraphicFromQImage(shot.toImage());
+  QString reason;
+  auto portalShot = PortalScreenshot(&reason);
+  if (!portalShot && failure) *failure = CaptureFailureText(wayland, reason);
+  return portalShot;
+}
+
+TScreenGrabber SetScreenGrabber(TScreenGrabber grabber) {
+  TScreenGrabber previous = std::move(Grabber());
+  Grabber() = std::move(grabber);
+  return previous;
 }
