@@ -29,6 +29,8 @@ TEST_PACKAGES=(
   # Wallpaper through gsettings with the keyfile backend, the printed listing
   # read back from PDF, the desktop association's database refresh.
   libglib2.0-bin gsettings-desktop-schemas poppler-utils desktop-file-utils
+  # A private session bus for the screen capture's desktop portal round trip.
+  dbus-daemon
 )
 # Tools the benchmarks and the metafile comparison measure against; not needed
 # by the tests (scripts/bench_tools.sh installs them).
