@@ -27,6 +27,7 @@
 #include "platform/message_box.h"
 #include "platform/question_box.h"
 #include "platform/status_panels.h"
+#include "view/dialogs/dlg_gif_trans.h"
 #include "view/pg_image.h"
 
 TfrmConvert::TfrmConvert(TBrowserLink* browser, TFileDialogs* dialogs, std::function<TDeletePreferences()> deletion,
@@ -81,8 +82,6 @@ TfrmConvert::TfrmConvert(TBrowserLink* browser, TFileDialogs* dialogs, std::func
   tbGif->setMovable(false);
   cbInterlaced = new QCheckBox(QStringLiteral("Interlaced"), tbGif);
   cbTransparent = new QCheckBox(QStringLiteral("Transparent"), tbGif);
-  // Picking the transparent colour needs the editor's transparency selector.
-  cbTransparent->setEnabled(false);
   tbGif->addWidget(cbInterlaced);
   tbGif->addWidget(cbTransparent);
   connect(cbFileType, &QComboBox::currentIndexChanged, this, &TfrmConvert::FormatChanged);
@@ -217,7 +216,17 @@ void TfrmConvert::Write(const QString& ext, const QString& targetName) {
     gif.Dither = true;
     gif.SetRGBWeighting(true);
     gif.CopyFrom(source);
-    if (!WriteBitmapAsGIF(target, AssignToBitmap(gif), cbInterlaced->isChecked(), 0, false))
+    if (cbTransparent->isChecked()) {
+      // The selector shows the picture as the GIF will hold it; however it is
+      // closed, the colour last under the mouse is the transparent one.
+      if (!fGIFTrans) fGIFTrans = new TfrmGIFTrans(this);
+      fGIFTrans->PGImage1()->AssignPixelGraphic(&gif);
+      fGIFTrans->exec();
+      fGIFTrans->PGImage1()->AssignPixelGraphic(nullptr);
+    }
+    const TRGB transparentColor = fGIFTrans ? fGIFTrans->PickedColor() : TRGB(0);
+    if (!WriteBitmapAsGIF(target, AssignToBitmap(gif), cbInterlaced->isChecked(), transparentColor,
+                          cbTransparent->isChecked()))
       throw std::runtime_error("Error writing " + target);
     return;
   }

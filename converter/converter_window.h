@@ -15,6 +15,7 @@ class QSlider;
 class QToolBar;
 class TBrowserLink;
 class TFileDialogs;
+class TfrmGIFTrans;
 class TPGImage;
 class TStatusPanels;
 
@@ -75,4 +76,6 @@ class TfrmConvert : public QMainWindow {
   TBrowserLink* fBrowser;
   TFileDialogs* fDialogs;
   std::function<TDeletePreferences()> fDeletion;
+  // Kept so that the picked colour carries over to the next conversion.
+  TfrmGIFTrans* fGIFTrans = nullptr;
 };

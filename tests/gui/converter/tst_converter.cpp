@@ -1,19 +1,27 @@
 // VisConverter: target names (only the extension replaced, "!" after No),
-// both modes, JPEG quality and GIF output, deleting the converted file,
+// both modes, JPEG quality and GIF output with the transparency selector,
+// deleting the converted file,
 // drops from a file list.
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QSlider>
+#include <QTimer>
 #include <QToolBar>
 
 #include "converter/convert_rules.h"
 #include "converter/converter_window.h"
+#include "engine/formats/gif/pggif.h"
 #include "engine/formats/jpeg/jpeg.h"
+#include "engine/pg_stream.h"
+#include "engine/pixel_graphic.h"
 #include "files/list_drag.h"
 #include "gui_test_boxes.h"
 #include "gui_test_main.h"
 #include "platform/status_panels.h"
+#include "view/dialogs/dlg_gif_trans.h"
 #include "view/pg_image.h"
 
 namespace {
@@ -23,6 +31,52 @@ void WriteGradient(const QString& file, int w, int h) {
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) image.setPixelColor(x, y, QColor(x * 255 / w, y * 255 / h, 90));
   QVERIFY(image.save(file));
+}
+
+// What a written GIF says about transparency: on, the colour its index
+// stands for, and the colour its picture has at `at`.
+struct TGifTransparency {
+  bool on = false;
+  TRGB colour = 0;
+  TRGB colourAt = 0;
+};
+
+TGifTransparency ReadTransparency(const QString& file, QPoint at = {}) {
+  tGifFileFormatReader reader;
+  TFileStream info(file.toStdString(), TFileMode::OpenRead);
+  const TGifAnimationInfo animation = reader.ReadAnimationInfo(info);
+  if (animation.Version != "89a" || animation.Frames.size() != 1) return {};
+  const TGifFrameInfo& frame = animation.Frames[0];
+  if (!frame.Transparent) return {};
+  TFileStream pixels(file.toStdString(), TFileMode::OpenRead);
+  TPixelGraphic picture;
+  reader.Read(pixels, picture, 0);
+  if (frame.TransparentIndex >= picture.PaletteCount()) return {true, 0xFFFFFFFFu};
+  return {true, picture.Palette()[frame.TransparentIndex], picture.Colors(at.x(), at.y())};
+}
+
+// While the converter's modal selector runs: move the mouse over picture
+// pixel `at` (unless null) and close it, with a click or with Esc.
+void DriveSelector(QPoint at, bool click, bool* seen) {
+  QTimer::singleShot(20, [=] {
+    auto* dialog = qobject_cast<TfrmGIFTrans*>(QApplication::activeModalWidget());
+    if (!dialog) return DriveSelector(at, click, seen);
+    *seen = true;
+    if (!QTest::qWaitForWindowExposed(dialog)) return dialog->reject();
+    QWidget* box = dialog->PGImage1()->PicBox();
+    const QPoint point(dialog->PGImage1()->PixelGraphicToPicBoxX(at.x()) + 1,
+                       dialog->PGImage1()->PixelGraphicToPicBoxY(at.y()) + 1);
+    if (!at.isNull()) {
+      // Straight to the picture: a synthetic cursor move would land on the
+      // converter, which stays on top of the screen's other windows.
+      QMouseEvent move(QEvent::MouseMove, point, box->mapToGlobal(point), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+      QApplication::sendEvent(box, &move);
+    }
+    if (click)
+      QTest::mouseClick(box, Qt::LeftButton, {}, point);
+    else
+      QTest::keyClick(dialog, Qt::Key_Escape);
+  });
 }
 
 }  // namespace
@@ -103,16 +157,64 @@ class TestConverter : public QObject {
     QVERIFY(w.ConvertNow());
     QCOMPARE(QImage(Path("sun.bmp")).size(), QSize(300, 200));
 
-    // GIF: the transparent box waits for the transparency selector.
+    // GIF with both boxes off.
     w.SetOriginalSize(true);
     Choose(w, "gif");
     QVERIFY(w.tbGif->isVisible());
-    QVERIFY(!w.cbTransparent->isEnabled());
     QVERIFY(w.ConvertNow());
     QFile gif(Path("sun.gif"));
     QVERIFY(gif.open(QIODevice::ReadOnly));
     QCOMPARE(gif.read(6), QByteArray("GIF89a"));
     QCOMPARE(QImage(Path("sun.gif")).size(), QSize(300, 200));
+  }
+
+  void gifTransparencyThroughTheSelector() {
+    // Two flat colours: the reduced picture holds both exactly.
+    const QString source = Path("flag.png");
+    QImage image(40, 30, QImage::Format_RGB888);
+    for (int y = 0; y < 30; ++y)
+      for (int x = 0; x < 40; ++x) image.setPixelColor(x, y, x < 20 ? QColor(200, 100, 50) : QColor(20, 60, 180));
+    QVERIFY(image.save(source));
+    TfrmConvert w(nullptr, nullptr, {});
+    w.resize(700, 500);
+    w.OpenOn(source);
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    Choose(w, "gif");
+    QVERIFY(w.cbTransparent->isEnabled());
+    const QString gif = Path("flag.gif");
+    vt_gui::TQuestions yes([](const QString&) { return true; });
+
+    // Unchecked: no selector, no transparency.
+    QVERIFY(w.ConvertNow());
+    QCOMPARE(w.TargetFileName, gif);
+    QVERIFY(!ReadTransparency(gif).on);
+
+    // Checked: the colour clicked in the selector (as the reduced picture
+    // holds it) is the transparent one.
+    w.cbTransparent->setChecked(true);
+    const struct {
+      QPoint at;
+      bool click;
+      QPoint half;  // a pixel of the half that must be transparent
+      TRGB colour;  // that half's colour in the source
+    } picks[] = {{{30, 10}, true, {30, 10}, RGBOf(20, 60, 180)},
+                 {{5, 20}, true, {5, 20}, RGBOf(200, 100, 50)},
+                 // Esc without moving over the picture: still written, with
+                 // the colour picked last time.
+                 {{}, false, {5, 20}, RGBOf(200, 100, 50)}};
+    for (const auto& c : picks) {
+      bool seen = false;
+      DriveSelector(c.at, c.click, &seen);
+      QVERIFY(w.ConvertNow());
+      QVERIFY(seen);
+      const TGifTransparency back = ReadTransparency(gif, c.half);
+      QVERIFY(back.on);
+      QCOMPARE(back.colour, back.colourAt);
+      // The reduction may move a channel by a step, never to the other half.
+      for (const auto channel : {RedOf, GreenOf, BlueOf})
+        QVERIFY(std::abs(int(channel(back.colour)) - int(channel(c.colour))) <= 4);
+    }
+    QCOMPARE(yes.texts.size(), 3);  // each rewrite asked to overwrite
   }
 
   void deletesTheConvertedFileAsThePreferencesSay() {
