@@ -40,24 +40,38 @@ void TProgramWindows::ConnectCommands() {
   fBrowser->SetFileDialogs(fFileDialogs.get());
 
   // The editor: "Edit with Vistamo..." (F8) opens the selected file in it,
-  // the toolbar button shows it with whatever it holds.
+  // the toolbar button shows it with whatever it holds; Edit, "Open Vistamo
+  // Editor" opens the one selected picture, or shows the editor as it is.
   auto editSelected = [this] {
     const QStringList items = fBrowser->SelectedItems();
     if (items.isEmpty()) return;
-    if (!fEditor->OpenFromBrowser(items.first())) ShowMessage(QStringLiteral("Can not edit ") + items.first(), fBrowser.get());
+    // The editor stays on top: the message goes over it.
+    if (fEditor->OpenFromBrowser(items.first()) == TfrmAcquire::TOpenResult::Unreadable)
+      ShowMessage(QStringLiteral("Can not edit ") + items.first(), fEditor.get());
   };
   auto showEditor = [this] {
     fEditor->show();
+    if (fEditor->isMinimized()) fEditor->showNormal();
     fEditor->raise();
+    fEditor->activateWindow();
   };
   for (QAction* a : {fBrowser->EditWithVistamo1, fBrowser->InVistamo1}) {
     QObject::connect(a, &QAction::triggered, fEditor.get(), editSelected);
     fBrowser->MakeAvailable(a);
   }
-  for (QAction* a : {fBrowser->tbAcquire, fBrowser->OpenVistamoEditor1}) {
-    QObject::connect(a, &QAction::triggered, fEditor.get(), showEditor);
-    fBrowser->MakeAvailable(a);
-  }
+  QObject::connect(fBrowser->tbAcquire, &QAction::triggered, fEditor.get(), showEditor);
+  fBrowser->MakeAvailable(fBrowser->tbAcquire);
+  QObject::connect(fBrowser->OpenVistamoEditor1, &QAction::triggered, fEditor.get(), [this, editSelected, showEditor] {
+    if (fBrowser->SelectedItems().size() == 1)
+      editSelected();
+    else
+      showEditor();
+  });
+  fBrowser->MakeAvailable(fBrowser->OpenVistamoEditor1);
+  QObject::connect(fEditor.get(), &TfrmAcquire::HelpRequested, fBrowser.get(),
+                   [browser = fBrowser.get()](int topic) { browser->Help()->ShowTopic(topic); });
+  // Ending the program asks about the editor's unsaved picture first.
+  fBrowser->MayClose = [this] { return fEditor->MayDiscardChanges(); };
   ConnectFileTools();
   ConnectPictureTools();
 }

@@ -1,5 +1,6 @@
 #include "browser/help_window.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,10 +19,13 @@ struct THelpTopic {
 // Topic numbers the program's menus and dialogs ask for.
 constexpr THelpTopic kTopics[] = {
     {500, "qrc:/help/features.html#topic500"},
+    {370, "qrc:/help/editing.html#topic370"},
+    {380, "qrc:/help/editing.html#topic380"},
+    {590, "qrc:/help/editing.html#topic590"},
 };
 }  // namespace
 
-THelpWindow::THelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
+THelpWindow::THelpWindow(QWidget* parent) : QWidget(parent, Qt::Window), fHome(parent) {
   setWindowTitle(QStringLiteral("Vistamo Help"));
   resize(640, 560);
 
@@ -66,6 +70,18 @@ QUrl THelpWindow::TopicUrl(int context) {
 
 void THelpWindow::Open(const QUrl& url) {
   fBrowser->setSource(url);
+  // Asked for by a modal dialog's Help button, the help goes over that
+  // dialog and takes input while the dialog waits; otherwise it belongs to
+  // the window that made it.
+  QWidget* modal = QApplication::activeModalWidget();
+  QWidget* owner = modal && modal != this && !isAncestorOf(modal) ? modal : fHome.data();
+  const bool onTop = owner && owner->window()->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+  Qt::WindowFlags flags = windowFlags();
+  flags.setFlag(Qt::WindowStaysOnTopHint, onTop);
+  if (parentWidget() != owner || flags != windowFlags()) {
+    setParent(owner, flags);
+    fPlaced = false;
+  }
   if (!fPlaced) {
     // Over the program's window, and never beyond the screen's edges.
     PlaceOverOwner(this, parentWidget());

@@ -2,6 +2,7 @@
 // their own with a find field. Topic numbers used by the menus map to anchors.
 #pragma once
 
+#include <QPointer>
 #include <QUrl>
 #include <QWidget>
 
@@ -36,4 +37,6 @@ class THelpWindow : public QWidget {
   QTextBrowser* fBrowser = nullptr;
   QLineEdit* fFind = nullptr;
   bool fPlaced = false;
+  // The window that made it, its owner whenever no modal dialog asks.
+  QPointer<QWidget> fHome;
 };

@@ -516,6 +516,10 @@ void TForm1::ShowFolder(const QString& folder) {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+  if (MayClose && !MayClose()) {
+    event->ignore();
+    return;
+  }
   RunIgnoringErrors([this] {
     if (SLV1->SelectedCount() > 0) SLV1->SelectNone();  // no load may start while closing
     Timer1->stop();

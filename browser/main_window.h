@@ -7,7 +7,9 @@
 #include <QColor>
 #include <QMainWindow>
 #include <QSet>
+#include <QPointer>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 #include "browser/wallpaper.h"
@@ -69,6 +71,10 @@ class TForm1 : public QMainWindow, public TBrowserLink {
   // The small file dialogs (rename, attributes, new folder, image
   // properties); their commands come alive.
   void SetFileDialogs(TFileDialogs* dialogs);
+
+  // Asked before the window closes and the program ends (a tool window's
+  // unsaved work); false keeps the window open.
+  std::function<bool()> MayClose;
 
   // Commands handed over by another Vistamo ([Open("path")] ...): the file of
   // the last open command is shown and the window comes to the front.
@@ -265,7 +271,8 @@ class TForm1 : public QMainWindow, public TBrowserLink {
   QColor fPaneColor;
   bool fShown = false;
   QSet<QAction*> fPending;
-  THelpWindow* fHelp = nullptr;
+  // Made on first use; a dialog it was shown over may take it along.
+  QPointer<THelpWindow> fHelp;
   TFileDialogs* fDialogs = nullptr;
   TfPrefs* fPrefs = nullptr;
   TfBMEdit* fBookmarkEditor = nullptr;

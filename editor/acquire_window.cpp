@@ -2,6 +2,7 @@
 
 #include <QActionGroup>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDateTime>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -19,6 +20,7 @@
 #include "editor/file_save_options.h"
 #include "editor/image_ops.h"
 #include "editor/scan_acquire.h"
+#include "editor/scan_settings.h"
 #include "platform/screen_capture.h"
 #include "engine/effects/effects.h"
 #include "engine/formats/jpeg/jpeg.h"
@@ -26,6 +28,7 @@
 #include "files/list_drag.h"
 #include "platform/hour_glass.h"
 #include "platform/message_box.h"
+#include "platform/question_box.h"
 #include "platform/settings_store.h"
 #include "platform/status_panels.h"
 #include "view/dialogs/dlg_barrel.h"
@@ -43,6 +46,8 @@ namespace {
 constexpr int kSizePanel = 0;
 constexpr int kGaugeTextPanel = 1;
 constexpr int kGaugePanel = 2;
+constexpr int kScanHelpTopic = 370;
+constexpr int kEditHelpTopic = 380;
 }  // namespace
 
 TfrmAcquire::TfrmAcquire(TBrowserLink* browser, QWidget* parent) : QMainWindow(parent), fBrowser(browser) {
@@ -90,6 +95,7 @@ TfrmAcquire::TfrmAcquire(TBrowserLink* browser, QWidget* parent) : QMainWindow(p
   frmNewEFX = new TfrmNewEFX(this);
   frmRedEye = new TfrmRedEyeReduction(this);
   frmBarrel = new TfrmBarrel(this);
+  connect(frmBarrel, &TfrmBarrel::HelpRequested, this, &TfrmAcquire::HelpRequested);
   frmFileSaveOptions = new TfrmFileSaveOptions(this);
   PGOpenDialog1 = new TPGOpenDialog(this);
   PGSaveDialog1 = new TPGSaveDialog(this);
@@ -138,11 +144,7 @@ void TfrmAcquire::MakeMenus() {
   Select1->setEnabled(scanning);
   Acquire1->setEnabled(scanning);
   connect(Select1, &QAction::triggered, this, [this] { SelectScanDevice(this); });
-  connect(Acquire1, &QAction::triggered, this, [this] {
-    TScanRequest request;
-    request.device = CurrentScanDevice();
-    AcquireFrom(request);
-  });
+  connect(Acquire1, &QAction::triggered, this, [this] { Guarded([this] { AcquireClick(); }); });
   FileMenu->addSeparator();
   Print1 = item(FileMenu, QStringLiteral("Print"), &TfrmAcquire::PrintClick);
   Close1 = FileMenu->addAction(QStringLiteral("Close"));
@@ -207,8 +209,10 @@ void TfrmAcquire::MakeMenus() {
   run(FiltersMenu, QStringLiteral("Posterize"), [this] { Posterize(); });
 
   HelpMenu = menuBar()->addMenu(QStringLiteral("&Help"));
-  HelpMenu->addAction(QStringLiteral("Help on acquiring an image from a TWAIN device"))->setEnabled(false);
-  HelpMenu->addAction(QStringLiteral("Help on editing an image"))->setEnabled(false);
+  connect(HelpMenu->addAction(QStringLiteral("Help on acquiring an image from a TWAIN device")), &QAction::triggered,
+          this, [this] { emit HelpRequested(kScanHelpTopic); });
+  connect(HelpMenu->addAction(QStringLiteral("Help on editing an image")), &QAction::triggered, this,
+          [this] { emit HelpRequested(kEditHelpTopic); });
 }
 
 void TfrmAcquire::MakeToolBar() {
@@ -246,7 +250,7 @@ void TfrmAcquire::MakeToolBar() {
   connect(tbRotateLeft, &QAction::triggered, this, [this] { RotateBy(270); });
   connect(tbRotateRight, &QAction::triggered, this, [this] { RotateBy(90); });
   connect(tbRedEye, &QAction::triggered, this, [this] { Guarded([this] { RedEyeClick(); }); });
-  connect(tbScreenCapture, &QAction::triggered, this, [this] { ScreenCapture(); });
+  connect(tbScreenCapture, &QAction::triggered, this, [this] { ScreenCaptureClick(); });
 }
 
 void TfrmAcquire::Guarded(const std::function<void()>& command) {
@@ -282,6 +286,8 @@ void TfrmAcquire::Replace(const QString& undoName, std::unique_ptr<TPixelGraphic
 }
 
 void TfrmAcquire::KeepForUndo(const QString& undoName, std::shared_ptr<TPixelGraphic> before) {
+  fUndoModified = fModified;
+  fModified = true;
   fUndo = std::move(before);
   fUndoName = undoName;
   Undo1->setText(UndoCaption(undoName, true));
@@ -299,44 +305,77 @@ void TfrmAcquire::Undo() {
   if (!fUndo) return;
   PGImage1->ExchangePixelGraphic(std::move(fUndo));
   PGImage1->update();
+  fModified = fUndoModified;
   ResetUndo();
 }
 
-bool TfrmAcquire::OpenFromBrowser(const QString& path) {
-  PGImage1->SetZoomFactor(1);
-  bool loaded = true;
-  try {
-    PGImage1->LoadFromFile(path);
-  } catch (const std::exception&) {
-    loaded = false;
-  }
-  PGSaveDialog1->SetFileName(path);
-  ResetUndo();
+TfrmAcquire::TOpenResult TfrmAcquire::OpenFromBrowser(const QString& path) {
+  // The window comes up first, so the question and the message show over
+  // the picture they are about.
   show();
-  return loaded;
+  if (isMinimized()) showNormal();
+  raise();
+  activateWindow();
+  if (!MayDiscardChanges()) return TOpenResult::Declined;
+  try {
+    PGImage1->LoadFromFileOrKeep(path);
+  } catch (const std::exception&) {
+    return TOpenResult::Unreadable;
+  }
+  PGImage1->SetZoomFactor(1);
+  PGSaveDialog1->SetFileName(path);
+  fModified = false;
+  ResetUndo();
+  return TOpenResult::Opened;
+}
+
+bool TfrmAcquire::MayDiscardChanges() {
+  if (!fModified || PGImage1->IsEmpty()) return true;
+  if (!isVisible()) show();
+  switch (AskYesNoCancel(QStringLiteral("Save changes?"), this)) {
+    case TYesNoCancel::Yes: return SavePicture();
+    case TYesNoCancel::No: return true;
+    case TYesNoCancel::Cancel: return false;
+  }
+  return false;
 }
 
 void TfrmAcquire::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
+  if (!PGImage1->IsEmpty())
+    SB1->SetPanelText(kSizePanel, SizeText(PGImage1->PixelGraphicWidth(), PGImage1->PixelGraphicHeight()));
+  // Restoring the window from its minimised state is no new start: the
+  // quality the user chose stays.
+  if (event->spontaneous()) return;
   JPEGQuality = 80;
   frmFileSaveOptions->tbImageQuality->setValue(80);
   if (fBrowser) {
     PGOpenDialog1->SetInitialDir(fBrowser->CurrentFolder());
     PGSaveDialog1->SetInitialDir(fBrowser->CurrentFolder());
   }
-  if (!PGImage1->IsEmpty())
-    SB1->SetPanelText(kSizePanel, SizeText(PGImage1->PixelGraphicWidth(), PGImage1->PixelGraphicHeight()));
+}
+
+void TfrmAcquire::closeEvent(QCloseEvent* event) {
+  if (!MayDiscardChanges()) {
+    event->ignore();
+    return;
+  }
+  QMainWindow::closeEvent(event);
 }
 
 // ---- File
 
 void TfrmAcquire::OpenClick() {
+  if (!MayDiscardChanges()) return;
   PGImage1->SetSelection(false);
   PGOpenDialog1->SetUseDefaultFilter(true);
   if (!PGOpenDialog1->Execute()) return;
+  // A file that does not read leaves the picture (and its undo copy); the
+  // engine's message says why.
+  PGImage1->LoadFromFileOrKeep(PGOpenDialog1->FileName());
   PGImage1->SetZoomFactor(1);
-  PGImage1->LoadFromFile(PGOpenDialog1->FileName());
   PGSaveDialog1->SetFileName(PGImage1->FileName());
+  fModified = false;
 }
 
 void TfrmAcquire::SaveAsClick() {
@@ -344,8 +383,23 @@ void TfrmAcquire::SaveAsClick() {
     ShowMessage(QStringLiteral("You can not save this type of file"), this);
     return;
   }
+  SavePicture();
+}
+
+bool TfrmAcquire::SavePicture() {
   PGSaveDialog1->SetUseDefaultFilter(true);
-  if (PGSaveDialog1->Execute()) PGImage1->SaveToFile(PGSaveDialog1->FileName());
+  if (!PGSaveDialog1->Execute()) return false;
+  try {
+    PGImage1->SaveToFile(PGSaveDialog1->FileName());
+  } catch (const std::bad_alloc&) {
+    ShowErrorMessage(QStringLiteral("Out of memory"), this);
+    return false;
+  } catch (const std::exception& e) {
+    ShowErrorMessage(QString::fromStdString(e.what()), this);
+    return false;
+  }
+  fModified = false;
+  return true;
 }
 
 void TfrmAcquire::SaveOptionsClick() { frmFileSaveOptions->Run(); }
@@ -707,13 +761,31 @@ void TfrmAcquire::DropListItems(const QMimeData* mime) {
   const QString path = folder + captions.first();
   bool loaded = ExtensionAcceptedFromList(captions.first());
   if (loaded) {
+    if (!MayDiscardChanges()) return;
     try {
-      PGImage1->LoadFromFile(path);
+      PGImage1->LoadFromFileOrKeep(path);
+      fModified = false;
     } catch (const std::exception&) {
       loaded = false;
     }
   }
   if (!loaded) ShowMessage(QStringLiteral("Can't edit ") + path, this);
+}
+
+void TfrmAcquire::AcquireClick() {
+  if (!MayDiscardChanges()) return;
+  const QString device = CurrentScanDevice();
+  if (device.isEmpty()) {
+    ShowMessage(kNoScannerText, this);
+    return;
+  }
+  TScanRequest request;
+  if (!AskScanSettings(this, device, &request)) return;
+  AcquireFrom(request);
+}
+
+void TfrmAcquire::ScreenCaptureClick() {
+  if (MayDiscardChanges()) ScreenCapture();
 }
 
 void TfrmAcquire::AcquireFrom(const TScanRequest& request) {
@@ -723,9 +795,10 @@ void TfrmAcquire::AcquireFrom(const TScanRequest& request) {
   raise();
   activateWindow();
   repaint();
-  if (page)
+  if (page) {
     PGImage1->SetPixelGraphic(std::move(page));
-  else if (request.device.isEmpty() || !error.isEmpty())
+    fModified = true;  // a scan is saved by no one yet
+  } else if (request.device.isEmpty() || !error.isEmpty())
     ShowMessage(QStringLiteral("Unable to aquire image"), this);
 }
 
@@ -743,6 +816,7 @@ void TfrmAcquire::ScreenCapture() {
     return;
   }
   PGImage1->SetPixelGraphic(std::move(shot));
+  fModified = true;
   SaveAs1->setEnabled(true);
 }
 

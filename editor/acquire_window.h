@@ -52,9 +52,21 @@ class TfrmAcquire : public QMainWindow {
   explicit TfrmAcquire(TBrowserLink* browser = nullptr, QWidget* parent = nullptr);
   ~TfrmAcquire() override;
 
-  // The browser's "Edit with Vistamo...": loads the file at zoom 1, forgets
-  // the undo copy and shows the window. False when the file did not load.
-  bool OpenFromBrowser(const QString& path);
+  // The browser's "Edit with Vistamo...": after the question about unsaved
+  // changes, loads the file at zoom 1, forgets the undo copy and shows the
+  // window. A file that does not load leaves the picture and its undo copy
+  // as they were.
+  enum class TOpenResult { Opened, Unreadable, Declined };
+  TOpenResult OpenFromBrowser(const QString& path);
+
+  // Before the picture is replaced or dropped (another file, a scan, a
+  // capture, closing, the end of the program): with unsaved changes asks
+  // "Save changes?"; Yes saves them first (Save As), No goes on without.
+  // False when the user cancelled or the save was not made: nothing may
+  // replace the picture then.
+  bool MayDiscardChanges();
+  // The picture holds changes (or a scan or capture) not saved to a file.
+  bool HasUnsavedChanges() const { return fModified; }
 
   TPGImage* PGImage1 = nullptr;
   TStatusPanels* SB1 = nullptr;
@@ -78,10 +90,11 @@ class TfrmAcquire : public QMainWindow {
   void PencilDrawing();
   void Posterize();
   void Undo();
-  // Scans one page from the device of the request (no undo copy); a failure
-  // says "Unable to aquire image", Cancel says nothing.
+  // Scans one page from the device of the request (no undo copy) in place
+  // of the picture, without asking; a failure says "Unable to aquire image",
+  // Cancel says nothing.
   void AcquireFrom(const TScanRequest& request);
-  // Shows a grab of the whole screen (no undo copy).
+  // Shows a grab of the whole screen (no undo copy), without asking.
   void ScreenCapture();
   // Zoom tool click at picture-box point (x, y).
   void ZoomClick(int x, int y, bool rightButton);
@@ -115,8 +128,13 @@ class TfrmAcquire : public QMainWindow {
 
   bool HasUndo() const { return fUndo != nullptr; }
 
+ signals:
+  // The help topic of a menu entry or of a dialog's Help button.
+  void HelpRequested(int topic);
+
  protected:
   void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -135,6 +153,10 @@ class TfrmAcquire : public QMainWindow {
 
   void OpenClick();
   void SaveAsClick();
+  // Save As on the picture; true once it is written.
+  bool SavePicture();
+  void AcquireClick();
+  void ScreenCaptureClick();
   void SaveOptionsClick();
   void ExportGifClick();
   void PrintClick();
@@ -155,5 +177,8 @@ class TfrmAcquire : public QMainWindow {
   TBrowserLink* fBrowser;
   std::shared_ptr<TPixelGraphic> fUndo;
   QString fUndoName;
+  // Unsaved work in the picture, and what that was when the undo copy was taken.
+  bool fModified = false;
+  bool fUndoModified = false;
   qint64 fLastGaugeTime = 0;
 };

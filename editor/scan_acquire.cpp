@@ -5,6 +5,7 @@
 #include <QProgressDialog>
 
 #include "engine/pixel_graphic.h"
+#include "platform/message_box.h"
 #include "platform/settings_store.h"
 
 namespace {
@@ -29,7 +30,10 @@ std::unique_ptr<TPixelGraphic> TScanThread::TakeResult() { return std::move(fRes
 
 bool SelectScanDevice(QWidget* parent) {
   const QList<TScanDevice> devices = ListScanDevices();
-  if (devices.isEmpty()) return false;
+  if (devices.isEmpty()) {
+    ShowMessage(kNoScannerText, parent);
+    return false;
+  }
   QStringList items;
   int current = 0;
   const QString stored = ReadSetting(SettingsKey, kDeviceSetting, QString());

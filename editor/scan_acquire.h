@@ -35,8 +35,11 @@ class TScanThread : public QThread {
   QString fError;
 };
 
+// Said when a scan or the choice of a device finds no scanner at all.
+inline const QString kNoScannerText = QStringLiteral("No scanner was found.");
+
 // "Select...": the devices SANE finds in a choice list; the chosen one is
-// stored. False when there is none or the user cancels.
+// stored. False when there is none (after saying so) or the user cancels.
 bool SelectScanDevice(QWidget* parent);
 // The stored device, else the first one SANE finds ("" when none).
 QString CurrentScanDevice();

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include "platform/box_parent.h"
+
 namespace {
 TMessageSink& Sink() {
   static TMessageSink sink;
@@ -17,7 +19,8 @@ void Show(TMessageKind kind, const QString& text, QWidget* parent) {
   const QMessageBox::Icon icon = kind == TMessageKind::Error     ? QMessageBox::Critical
                                  : kind == TMessageKind::Warning ? QMessageBox::Warning
                                                                  : QMessageBox::NoIcon;
-  QMessageBox box(icon, QCoreApplication::applicationName(), text, QMessageBox::Ok, parent);
+  QMessageBox box(icon, QCoreApplication::applicationName(), text, QMessageBox::Ok, BoxParent(parent));
+  KeepAboveParent(&box);
   box.exec();
 }
 }  // namespace

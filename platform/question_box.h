@@ -12,6 +12,12 @@ enum class TQuestionKind { Information, Confirmation };
 // No (an information or a question icon); true for Yes only.
 bool AskYesNo(const QString& text, TQuestionKind kind = TQuestionKind::Confirmation, QWidget* parent = nullptr);
 
+enum class TYesNoCancel { Yes, No, Cancel };
+
+// A question box with Yes, No and Cancel, as asked before unsaved work would
+// be lost; Esc and the window's close button answer Cancel.
+TYesNoCancel AskYesNoCancel(const QString& text, QWidget* parent);
+
 // Tests answer through a sink instead of a modal box; an empty function
 // restores the box. Returns the previous sink.
 using TQuestionSink = std::function<bool(TQuestionKind kind, const QString& text)>;

@@ -4,6 +4,8 @@
 #include <sane/saneopts.h>
 
 #include <QMutex>
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -57,7 +59,7 @@ void SetOption(SANE_Handle handle, const QString& name, const QString& value) {
       }
       case SANE_TYPE_INT:
       case SANE_TYPE_BOOL: {
-        SANE_Word w = value == QLatin1String("true") ? 1 : value.toInt();
+        SANE_Word w = value == QLatin1String("true") ? 1 : SANE_Word(std::lround(value.toDouble()));
         sane_control_option(handle, i, SANE_ACTION_SET_VALUE, &w, &info);
         return;
       }
@@ -70,6 +72,52 @@ void SetOption(SANE_Handle handle, const QString& name, const QString& value) {
         return;
     }
   }
+}
+
+QString UnitText(SANE_Unit unit) {
+  switch (unit) {
+    case SANE_UNIT_DPI: return QStringLiteral("dpi");
+    case SANE_UNIT_MM: return QStringLiteral("mm");
+    case SANE_UNIT_PIXEL: return QStringLiteral("px");
+    default: return QString();
+  }
+}
+
+// The option's index by name (0 when the device has none).
+SANE_Int OptionIndex(SANE_Handle handle, const char* name) {
+  for (SANE_Int i = 1;; ++i) {
+    const SANE_Option_Descriptor* d = sane_get_option_descriptor(handle, i);
+    if (!d) return 0;
+    if (d->name && std::strcmp(d->name, name) == 0) return i;
+  }
+}
+
+TScanNumber ReadNumber(SANE_Handle handle, const char* name) {
+  TScanNumber n;
+  const SANE_Int i = OptionIndex(handle, name);
+  const SANE_Option_Descriptor* d = i > 0 ? sane_get_option_descriptor(handle, i) : nullptr;
+  if (!d || !SANE_OPTION_IS_ACTIVE(d->cap) || !SANE_OPTION_IS_SETTABLE(d->cap)) return n;
+  if ((d->type != SANE_TYPE_INT && d->type != SANE_TYPE_FIXED) || d->size != SANE_Int(sizeof(SANE_Word))) return n;
+  n.whole = d->type == SANE_TYPE_INT;
+  auto number = [&n](SANE_Word w) { return n.whole ? double(w) : SANE_UNFIX(w); };
+  SANE_Word now = 0;
+  if (sane_control_option(handle, i, SANE_ACTION_GET_VALUE, &now, nullptr) != SANE_STATUS_GOOD) return n;
+  n.value = number(now);
+  n.unit = UnitText(d->unit);
+  if (d->constraint_type == SANE_CONSTRAINT_RANGE && d->constraint.range) {
+    n.minimum = number(d->constraint.range->min);
+    n.maximum = number(d->constraint.range->max);
+    n.step = number(d->constraint.range->quant);
+  } else if (d->constraint_type == SANE_CONSTRAINT_WORD_LIST && d->constraint.word_list) {
+    // The first word counts the values that follow; a device may claim many.
+    const SANE_Int count = std::clamp<SANE_Int>(d->constraint.word_list[0], 0, 4096);
+    for (SANE_Int k = 1; k <= count; ++k) n.choices << number(d->constraint.word_list[k]);
+    if (n.choices.isEmpty()) return n;
+  } else {
+    return n;  // a number with no stated bounds is left to the device
+  }
+  n.offered = true;
+  return n;
 }
 
 class TSaneDevice {
@@ -104,6 +152,40 @@ QList<TScanDevice> ListScanDevices() {
                        .arg(QString::fromLocal8Bit(list[i]->vendor), QString::fromLocal8Bit(list[i]->model),
                             QString::fromLocal8Bit(list[i]->type))});
   return result;
+}
+
+const char* const kScanAreaOptions[4] = {SANE_NAME_SCAN_TL_X, SANE_NAME_SCAN_TL_Y, SANE_NAME_SCAN_BR_X,
+                                         SANE_NAME_SCAN_BR_Y};
+
+bool ReadScanOffer(const QString& device, TScanOffer* offer, QString* error) {
+  QMutexLocker lock(&SaneLock());
+  *offer = TScanOffer();
+  if (!StartSane()) {
+    if (error) *error = QStringLiteral("The scanner library did not start");
+    return false;
+  }
+  SANE_Handle handle = nullptr;
+  const SANE_Status opened = sane_open(device.toLocal8Bit().constData(), &handle);
+  if (opened != SANE_STATUS_GOOD) {
+    if (error) *error = StatusText(opened);
+    return false;
+  }
+  TSaneDevice open(handle);
+  if (const SANE_Int i = OptionIndex(handle, SANE_NAME_SCAN_MODE)) {
+    const SANE_Option_Descriptor* d = sane_get_option_descriptor(handle, i);
+    if (d->type == SANE_TYPE_STRING && d->size > 0 && SANE_OPTION_IS_ACTIVE(d->cap) &&
+        SANE_OPTION_IS_SETTABLE(d->cap) && d->constraint_type == SANE_CONSTRAINT_STRING_LIST &&
+        d->constraint.string_list) {
+      for (int k = 0; k < 256 && d->constraint.string_list[k]; ++k)
+        offer->modes << QString::fromUtf8(d->constraint.string_list[k]);
+      std::vector<char> now(std::size_t(d->size) + 1, 0);
+      if (sane_control_option(handle, i, SANE_ACTION_GET_VALUE, now.data(), nullptr) == SANE_STATUS_GOOD)
+        offer->mode = QString::fromUtf8(now.data());
+    }
+  }
+  offer->resolution = ReadNumber(handle, SANE_NAME_SCAN_RESOLUTION);
+  for (int k = 0; k < 4; ++k) offer->area[k] = ReadNumber(handle, kScanAreaOptions[k]);
+  return true;
 }
 
 std::unique_ptr<TPixelGraphic> ScanPage(const TScanRequest& request, const std::function<void(int)>& progress,

@@ -20,6 +20,12 @@ int ChannelOffset(TScanFrameKind k) {
   }
 }
 
+// Line art stays 1 bit, a gray scan 8-bit gray; colour is 24-bit.
+TColorResolution ResolutionOf(const TScanFrameFormat& f) {
+  if (f.depth == 1) return cr1Bit;
+  return f.kind == TScanFrameKind::Gray ? cr8Bit : cr24Bit;
+}
+
 // The largest frame held before the lines are known, when a scanner does not say.
 constexpr std::int64_t kUnknownLinesLimit = std::int64_t(1) << 30;
 
@@ -35,7 +41,7 @@ QString ScanFrameRefusal(const TScanFrameFormat& f, int existingWidth, int exist
   if (f.bytesPerLine < needed) return QStringLiteral("The scanner's lines are shorter than its pixels");
   if (f.lines > 0) {
     try {
-      RequireImageFits(f.pixelsPerLine, f.lines, f.depth == 1 ? cr1Bit : cr24Bit);
+      RequireImageFits(f.pixelsPerLine, f.lines, ResolutionOf(f));
     } catch (const EPixelGraphic&) {
       return QStringLiteral("The scanned picture is too large");
     }
@@ -96,13 +102,14 @@ void TScanAssembler::Store(int lines) {
   const int w = fFormat.pixelsPerLine;
   if (!fGraphic) {
     fGraphic = std::make_unique<TPixelGraphic>();
-    if (fFormat.depth == 1) {
-      fGraphic->SetSize(w, lines, cr1Bit);
+    const TColorResolution resolution = ResolutionOf(fFormat);
+    fGraphic->SetSize(w, lines, resolution);
+    if (resolution == cr1Bit) {
       fGraphic->SetPaletteCount(2);
       fGraphic->SetPaletteEntry(0, RGBOf(255, 255, 255));
       fGraphic->SetPaletteEntry(1, RGBOf(0, 0, 0));
-    } else {
-      fGraphic->SetSize(w, lines, cr24Bit);
+    } else if (resolution == cr8Bit) {
+      fGraphic->SetPaletteIdent(pGray256);
     }
   }
   const bool wide = fFormat.depth == 16;
@@ -129,7 +136,7 @@ void TScanAssembler::Store(int lines) {
         }
         break;
       case TScanFrameKind::Gray:
-        for (int x = 0; x < w; ++x) out[3 * x] = out[3 * x + 1] = out[3 * x + 2] = sample(in, x);
+        for (int x = 0; x < w; ++x) out[x] = sample(in, x);
         break;
       default: {
         const int c = ChannelOffset(fFormat.kind);

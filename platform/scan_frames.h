@@ -1,6 +1,7 @@
 // Building a picture from the frames a scanner delivers: one RGB frame, one
-// gray frame (8 or 16 bits, or 1-bit line art where a set bit is black), or
-// the red, green and blue frames of a three-pass scanner one after another.
+// gray frame (8 or 16 bits, kept as an 8-bit gray picture; or 1-bit line art
+// where a set bit is black), or the red, green and blue frames of a
+// three-pass scanner one after another.
 // 16-bit samples (in the machine's byte order) keep their high 8 bits.
 #pragma once
 

@@ -4,6 +4,8 @@
 #include <QMessageBox>
 #include <QThread>
 
+#include "platform/box_parent.h"
+
 namespace {
 
 TWarningPresenter& Presenter() {
@@ -11,28 +13,41 @@ TWarningPresenter& Presenter() {
   return presenter;
 }
 
-TWarningAnswer ShowWarningBox(const std::string& caption, const std::string& text, TWarningButtons buttons) {
+// The owner of the warnings raised on this thread now.
+QPointer<QWidget>& CurrentOwner() {
+  thread_local QPointer<QWidget> owner;
+  return owner;
+}
+
+TWarningAnswer ShowWarningBox(QWidget* owner, const std::string& caption, const std::string& text,
+                              TWarningButtons buttons) {
   if (Presenter()) return Presenter()(caption, text, buttons);
   const auto standardButtons =
       buttons == TWarningButtons::OKCancel ? (QMessageBox::Ok | QMessageBox::Cancel) : QMessageBox::Ok;
   QMessageBox box(QMessageBox::Warning, QString::fromStdString(caption), QString::fromStdString(text),
-                  standardButtons, QApplication::activeWindow());
+                  standardButtons, BoxParent(owner));
+  KeepAboveParent(&box);
   return box.exec() == QMessageBox::Cancel ? TWarningAnswer::Cancel : TWarningAnswer::OK;
 }
 
 TWarningAnswer WarningOnGuiThread(const std::string& caption, const std::string& text, TWarningButtons buttons) {
   QCoreApplication* app = QCoreApplication::instance();
   if (!app) return TWarningAnswer::OK;
-  if (QThread::currentThread() == app->thread()) return ShowWarningBox(caption, text, buttons);
+  const QPointer<QWidget> owner = CurrentOwner();
+  if (QThread::currentThread() == app->thread()) return ShowWarningBox(owner, caption, text, buttons);
   TWarningAnswer answer = TWarningAnswer::OK;
   QMetaObject::invokeMethod(
-      app, [&] { answer = ShowWarningBox(caption, text, buttons); }, Qt::BlockingQueuedConnection);
+      app, [&] { answer = ShowWarningBox(owner, caption, text, buttons); }, Qt::BlockingQueuedConnection);
   return answer;
 }
 
 }  // namespace
 
 void InstallWarningBox() { SetWarningHandler(&WarningOnGuiThread); }
+
+TWarningOwner::TWarningOwner(QWidget* owner) : fPrevious(CurrentOwner()) { CurrentOwner() = owner; }
+
+TWarningOwner::~TWarningOwner() { CurrentOwner() = fPrevious; }
 
 TWarningPresenter SetWarningPresenter(TWarningPresenter presenter) {
   TWarningPresenter previous = std::move(Presenter());

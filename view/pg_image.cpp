@@ -11,6 +11,7 @@
 #include "engine/pg_stream.h"
 #include "platform/hour_glass.h"
 #include "platform/paths.h"
+#include "platform/warning_box.h"
 #include "view/graphic_draw.h"
 #include "view/paint_copy.h"
 #include "view/progress_clocks.h"
@@ -87,20 +88,23 @@ void TPGImage::TakeHeld(std::shared_ptr<TPixelGraphic> graphic) {
   fHeld = std::move(graphic);
 }
 
+std::shared_ptr<TPixelGraphic> TPGImage::ReadFile(const QString& fileName) {
+  // A warning box the read raises belongs to this view's window.
+  const TWarningOwner owner(this);
+  auto graphic = std::make_shared<TPixelGraphic>();
+  graphic->ReadWarningAction = fReadWarningAction;
+  graphic->SetBackGroundColor(fBackGroundColor);
+  RouteEvents(*graphic);
+  graphic->LoadFromFile(LocalPath(fileName));
+  return graphic;
+}
+
 void TPGImage::LoadFromFile(const QString& fileName) {
   fFileName.clear();
   THourGlass busy(fShowHourGlass);
   ReleaseHeld();
   try {
-    if (!QFileInfo(fileName).fileName().isEmpty()) {
-      const std::string path = LocalPath(fileName);
-      auto graphic = std::make_shared<TPixelGraphic>();
-      graphic->ReadWarningAction = fReadWarningAction;
-      graphic->SetBackGroundColor(fBackGroundColor);
-      RouteEvents(*graphic);
-      graphic->LoadFromFile(path);
-      TakeHeld(std::move(graphic));
-    }
+    if (!QFileInfo(fileName).fileName().isEmpty()) TakeHeld(ReadFile(fileName));
     fFileName = fileName;
   } catch (...) {
     PixelGraphicChanged();
@@ -109,10 +113,20 @@ void TPGImage::LoadFromFile(const QString& fileName) {
   PixelGraphicChanged();
 }
 
+void TPGImage::LoadFromFileOrKeep(const QString& fileName) {
+  THourGlass busy(fShowHourGlass);
+  std::shared_ptr<TPixelGraphic> graphic = ReadFile(fileName);
+  ReleaseHeld();
+  TakeHeld(std::move(graphic));
+  fFileName = fileName;
+  PixelGraphicChanged();
+}
+
 void TPGImage::SaveToFile(const QString& fileName) {
   if (IsEmpty()) throw EPGEmpty(EngineMessageFmt(16, "PixelGraphic"));
   StopPaintThread();
   fHeld->SaveColorResWarningAction = fSaveColorResWarningAction;
+  const TWarningOwner owner(this);
   fHeld->SaveToFile(LocalPath(fileName));
   fFileName = fileName;
 }

@@ -32,6 +32,10 @@ class TPGImage : public QScrollArea {
   // Loads a file (only regular files are opened). On failure the view is
   // empty, FileName is empty and the engine's exception goes to the caller.
   void LoadFromFile(const QString& fileName);
+  // Loads a file in place of the held image only when it reads: on failure
+  // the view keeps its image and FileName, and the engine's exception goes
+  // to the caller (the editor keeps the picture being edited).
+  void LoadFromFileOrKeep(const QString& fileName);
   // Saves the held image; raises EPGEmpty when there is none.
   virtual void SaveToFile(const QString& fileName);
   // Shows a copy of `source` (null: becomes empty).
@@ -261,6 +265,9 @@ class TPGImage : public QScrollArea {
   int fStepNumber = 1, fStepCount = 1, fPercent = 0;
 
   QString fFileName;
+  // A new image read from `fileName` with the view's warning actions and
+  // background, its progress routed to the view.
+  std::shared_ptr<TPixelGraphic> ReadFile(const QString& fileName);
   int fPGWidth = 0, fPGHeight = 0;
   int fBoxLeft = 0, fBoxTop = 0, fBoxWidth = 0, fBoxHeight = 0;
   bool fArranging = false;

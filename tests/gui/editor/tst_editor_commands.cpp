@@ -351,11 +351,14 @@ class TestEditorCommands : public QObject {
     const QString path = dir.path() + QStringLiteral("/p.bmp");
     Gradient(9, 4)->SaveToFile(path.toStdString());
     fEditor->FlipVertical();
-    QVERIFY(fEditor->OpenFromBrowser(path));
+    auto asked = vt_gui::AnswerBoxes({QMessageBox::No});  // not saving the flipped picture
+    QCOMPARE(fEditor->OpenFromBrowser(path), TfrmAcquire::TOpenResult::Opened);
+    QCOMPARE(vt_gui::TextsOf(*asked), QStringList{QStringLiteral("Save changes?")});
     QVERIFY(!fEditor->HasUndo());
     QCOMPARE(fEditor->Undo1->text(), QStringLiteral("Undo"));
     QCOMPARE(Shown().Width(), 9);
-    QVERIFY(!fEditor->OpenFromBrowser(dir.path() + QStringLiteral("/missing.bmp")));
+    QCOMPARE(fEditor->OpenFromBrowser(dir.path() + QStringLiteral("/missing.bmp")),
+             TfrmAcquire::TOpenResult::Unreadable);
   }
 };
 

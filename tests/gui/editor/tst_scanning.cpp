@@ -111,15 +111,15 @@ class TestScanning : public QObject {
       return options;
     };
     QTest::newRow("colour") << "Color" << with("8", "no") << int(cr24Bit);
-    QTest::newRow("gray") << "Gray" << with("8") << int(cr24Bit);
+    QTest::newRow("gray") << "Gray" << with("8") << int(cr8Bit);
     QTest::newRow("line art") << "Gray" << with("1") << int(cr1Bit);
     QTest::newRow("three passes") << "Color" << with("8", "yes") << int(cr24Bit);
     QTest::newRow("16 bit colour") << "Color" << with("16", "no") << int(cr24Bit);
-    QTest::newRow("16 bit gray") << "Gray" << with("16") << int(cr24Bit);
+    QTest::newRow("16 bit gray") << "Gray" << with("16") << int(cr8Bit);
     QTest::newRow("grid") << "Gray"
                           << QStringList{QStringLiteral("resolution=30"), QStringLiteral("test-picture=Grid"),
                                          QStringLiteral("depth=8")}
-                          << int(cr24Bit);
+                          << int(cr8Bit);
   }
   void scansMatchScanimage() {
     QFETCH(QString, mode);

@@ -49,10 +49,10 @@ class TestScanFrames : public QObject {
          2, 2, cr24Bit, {{0, 0, RGBOf(10, 20, 30)}, {1, 0, RGBOf(40, 50, 60)}, {1, 1, RGBOf(4, 5, 6)}}},
         {"gray",
          {{{K::Gray, true, 3, 3, 1, 8}, {0, 128, 255}}},
-         3, 1, cr24Bit, {{0, 0, RGBOf(0, 0, 0)}, {1, 0, RGBOf(128, 128, 128)}, {2, 0, RGBOf(255, 255, 255)}}},
+         3, 1, cr8Bit, {{0, 0, RGBOf(0, 0, 0)}, {1, 0, RGBOf(128, 128, 128)}, {2, 0, RGBOf(255, 255, 255)}}},
         {"gray 16 bit keeps the high byte",
          {{{K::Gray, true, 4, 2, 1, 16}, Words({0x12FF, 0xAB01})}},
-         2, 1, cr24Bit, {{0, 0, RGBOf(0x12, 0x12, 0x12)}, {1, 0, RGBOf(0xAB, 0xAB, 0xAB)}}},
+         2, 1, cr8Bit, {{0, 0, RGBOf(0x12, 0x12, 0x12)}, {1, 0, RGBOf(0xAB, 0xAB, 0xAB)}}},
         {"rgb 16 bit",
          {{{K::RGB, true, 6, 1, 1, 16}, Words({0xFF00, 0x8000, 0x0100})}},
          1, 1, cr24Bit, {{0, 0, RGBOf(0xFF, 0x80, 0x01)}}},
@@ -68,7 +68,7 @@ class TestScanFrames : public QObject {
          2, 1, cr24Bit, {{0, 0, RGBOf(1, 2, 3)}, {1, 0, RGBOf(4, 5, 6)}}},
         {"lines not known before the end",
          {{{K::Gray, true, 2, 2, -1, 8}, {7, 8, 9, 10, 11, 12}}},
-         2, 3, cr24Bit, {{0, 2, RGBOf(11, 11, 11)}}},
+         2, 3, cr8Bit, {{0, 2, RGBOf(11, 11, 11)}}},
     };
     for (const TCase& c : cases) {
       QString error;
