@@ -32,12 +32,23 @@ QHash<QString, QString> FieldsOf(const QString& text) {
   return fields;
 }
 
-// A remembered number the option takes, else its value now.
-double RememberedNumber(const TScanNumber& n, const QHash<QString, QString>& fields, const QString& name) {
+bool Takes(const TScanNumber& n, double v) {
+  if (!n.choices.isEmpty()) return n.choices.contains(v);
+  return v >= n.minimum && v <= n.maximum;
+}
+
+// A remembered number the option takes, else its value now; a value now
+// outside the device's own bounds (a driver's slip) gives way to `fallback`.
+double RememberedNumber(const TScanNumber& n, const QHash<QString, QString>& fields, const QString& name,
+                        double fallback) {
   bool ok = false;
   const double v = fields.value(name).toDouble(&ok);
-  return ok && std::isfinite(v) ? NearestAllowed(n, v) : n.value;
+  if (ok && std::isfinite(v)) return NearestAllowed(n, v);
+  return Takes(n, n.value) ? n.value : NearestAllowed(n, fallback);
 }
+
+// A resolution for a device whose own setting is out of its bounds.
+constexpr double kUsualResolution = 150;
 
 QString NumberText(const TScanNumber& n, double v) {
   return n.whole ? QString::number(std::llround(v)) : QString::number(v, 'g', 10);
@@ -74,9 +85,12 @@ TScanChoice StartingChoice(const TScanOffer& offer, const QString& remembered) {
   TScanChoice choice;
   choice.mode = offer.mode;
   if (offer.modes.contains(fields.value(kModeName))) choice.mode = fields.value(kModeName);
-  if (offer.resolution.offered) choice.resolution = RememberedNumber(offer.resolution, fields, kResolutionName);
+  if (offer.resolution.offered)
+    choice.resolution = RememberedNumber(offer.resolution, fields, kResolutionName, kUsualResolution);
+  // An edge out of bounds falls back to the whole area the device scans.
   for (int k = 0; k < 4; ++k)
-    if (offer.area[k].offered) choice.area[k] = RememberedNumber(offer.area[k], fields, AreaName(k));
+    if (offer.area[k].offered)
+      choice.area[k] = RememberedNumber(offer.area[k], fields, AreaName(k), k < 2 ? -HUGE_VAL : HUGE_VAL);
   return choice;
 }
 

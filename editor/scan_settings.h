@@ -26,7 +26,9 @@ double NearestAllowed(const TScanNumber& number, double v);
 
 // What the dialog starts with: the device's settings now, where the user's
 // last choice for that device (`remembered`, as RememberedText wrote it)
-// names a mode the device has or a number it takes, that instead.
+// names a mode the device has or a number it takes, that instead. A
+// setting the device holds outside its own bounds starts at 150 dpi, or at
+// the edge of the whole area.
 TScanChoice StartingChoice(const TScanOffer& offer, const QString& remembered);
 
 // The choice as it is stored ("mode=Gray;resolution=150;tl-x=0;..."), only

@@ -1,15 +1,24 @@
 // Scanning from SANE's test device through the editor: colour, gray, line
 // art, a three-pass colour scan and 16-bit samples each give the picture
-// `scanimage` writes for the same settings; a failing device ends in
-// "Unable to aquire image" and leaves the picture; a scan leaves no file.
+// `scanimage` writes for the same settings (gray as an 8-bit gray picture);
+// a failing device ends in "Unable to aquire image" and leaves the picture;
+// a scan leaves no file; "Acquire..." asks the device's mode, resolution and
+// area first and remembers them per device.
 #include <QAction>
 #include <QDir>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QtTest>
 
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QPushButton>
+
 #include "editor/acquire_window.h"
+#include "editor/scan_settings.h"
 #include "gui_test_main.h"
+#include "modal_driver.h"
+#include "platform/settings_store.h"
 #include "platform/sane_scanner.h"
 #include "test_pictures.h"
 #include "view/pg_image.h"
@@ -176,6 +185,133 @@ class TestScanning : public QObject {
     QCOMPARE(editor.PGImage1->PeekPixelGraphic()->Width(), 5);
     editor.AcquireFrom({QStringLiteral("nosuchdevice:9"), QString(), {}});
     QCOMPARE(messages.texts.size(), 2);
+  }
+
+  void settingChoices_data() {
+    QTest::addColumn<QString>("remembered");
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<double>("resolution");
+    QTest::addColumn<double>("right");
+    QTest::newRow("nothing remembered: the device's own") << "" << "Gray" << 50.0 << 80.0;
+    QTest::newRow("remembered") << "mode=Color;resolution=300;br-x=120" << "Color" << 300.0 << 120.0;
+    QTest::newRow("put on the device's steps") << "resolution=300.4;br-x=120.6" << "Gray" << 300.0 << 121.0;
+    QTest::newRow("beyond the range: its end") << "resolution=5000;br-x=-3" << "Gray" << 1200.0 << 0.0;
+    QTest::newRow("a mode it no longer has") << "mode=Lineart;resolution=abc" << "Gray" << 50.0 << 80.0;
+  }
+  void settingChoices() {
+    QFETCH(QString, remembered);
+    QFETCH(QString, mode);
+    QFETCH(double, resolution);
+    QFETCH(double, right);
+    TScanOffer offer;
+    offer.modes = QStringList{QStringLiteral("Gray"), QStringLiteral("Color")};
+    offer.mode = QStringLiteral("Gray");
+    offer.resolution = {true, false, 50, 1, 1200, 1, {}, QStringLiteral("dpi")};
+    for (TScanNumber& edge : offer.area) edge = {true, false, 0, 0, 200, 1, {}, QStringLiteral("mm")};
+    offer.area[2].value = 80;
+    offer.area[3].value = 100;
+    const TScanChoice choice = StartingChoice(offer, remembered);
+    QCOMPARE(choice.mode, mode);
+    QCOMPARE(choice.resolution, resolution);
+    QCOMPARE(choice.area[2], right);
+    // What is stored reads back as the same choice.
+    const TScanChoice again = StartingChoice(offer, RememberedText(offer, choice));
+    QCOMPARE(again.mode, choice.mode);
+    QCOMPARE(again.resolution, choice.resolution);
+    for (int k = 0; k < 4; ++k) QCOMPARE(again.area[k], choice.area[k]);
+    QCOMPARE(ScanAreaUsable(offer, choice), right > 0);
+    // A device that holds a setting outside its own bounds.
+    offer.resolution.value = 0.0007;
+    offer.area[3].value = 900;
+    QCOMPARE(StartingChoice(offer, QString()).resolution, 150.0);
+    QCOMPARE(StartingChoice(offer, QString()).area[3], 200.0);
+  }
+
+  void listedResolutionsTakeTheNearest() {
+    TScanNumber listed;
+    listed.offered = listed.whole = true;
+    listed.choices = {75, 150, 300, 600};
+    QCOMPARE(NearestAllowed(listed, 200), 150.0);
+    QCOMPARE(NearestAllowed(listed, 10000), 600.0);
+    TScanOffer offer;
+    offer.resolution = listed;
+    TScanChoice choice;
+    choice.resolution = 300;
+    const TScanRequest r = ScanRequestOf(QStringLiteral("x:1"), offer, choice);
+    QCOMPARE(r.mode, QString());  // no mode offered, none asked for
+    QCOMPARE(r.options.size(), 1);
+    QCOMPARE(r.options.front(), (QPair<QString, QString>{QStringLiteral("resolution"), QStringLiteral("300")}));
+  }
+
+  // The dialog before the scan: the test device's modes, resolution and
+  // area, the choice kept for that device and offered again next time,
+  // another device starting from its own settings.
+  void settingsAreAskedAndRememberedPerDevice() {
+    // test:1, which the rows above leave at its own settings (the device
+    // keeps what the last scan set).
+    WriteSetting(SettingsKey, QStringLiteral("ScanDevice"), QStringLiteral("test:1"));
+    TfrmAcquire editor;
+    editor.show();
+    bool found = false;
+    vt_gui::WhenModal<TScanSettingsDialog>(
+        [](TScanSettingsDialog& d) {
+          QVERIFY(d.cbMode);
+          QCOMPARE(d.cbMode->findText(QStringLiteral("Color")) >= 0, true);
+          d.cbMode->setCurrentText(QStringLiteral("Gray"));
+          QVERIFY(d.sbResolution);
+          QCOMPARE(d.sbResolution->maximum(), 1200.0);
+          d.sbResolution->setValue(100);
+          const double area[4] = {10, 10, 50, 60};
+          for (int k = 0; k < 4; ++k) {
+            QVERIFY(d.sbArea[k]);
+            QCOMPARE(d.sbArea[k]->suffix(), QStringLiteral(" mm"));
+            d.sbArea[k]->setValue(area[k]);
+          }
+          d.btnScan->click();
+        },
+        &found);
+    editor.Acquire1->trigger();
+    QVERIFY(found);
+    const TPixelGraphic* g = editor.PGImage1->PeekPixelGraphic();
+    QVERIFY(g && !g->Empty());
+    QCOMPARE(int(g->ColorResolution()), int(cr8Bit));
+    // 40 x 50 mm at 100 dpi
+    QVERIFY2(std::abs(g->Width() - 157.5) < 1 && std::abs(g->Height() - 196.9) < 1,
+             qPrintable(QStringLiteral("%1 x %2").arg(g->Width()).arg(g->Height())));
+
+    // Again: the same choice is offered; Cancel scans nothing (after "No"
+    // to saving the scan).
+    auto asked = vt_gui::AnswerBoxes({QMessageBox::No});
+    vt_gui::WhenModal<TScanSettingsDialog>(
+        [](TScanSettingsDialog& d) {
+          QCOMPARE(d.cbMode->currentText(), QStringLiteral("Gray"));
+          QCOMPARE(d.sbResolution->value(), 100.0);
+          QCOMPARE(d.sbArea[0]->value(), 10.0);
+          QCOMPARE(d.sbArea[3]->value(), 60.0);
+          d.reject();
+        },
+        &found);
+    editor.Acquire1->trigger();
+    QVERIFY(found);
+    QCOMPARE(vt_gui::TextsOf(*asked), QStringList{QStringLiteral("Save changes?")});
+    QCOMPARE(editor.PGImage1->PeekPixelGraphic(), g);
+
+    // The other test device has a choice of its own.
+    TScanOffer other;
+    QVERIFY(ReadScanOffer(QStringLiteral("test:0"), &other, nullptr));
+    WriteSetting(SettingsKey, QStringLiteral("ScanDevice"), QStringLiteral("test:0"));
+    asked = vt_gui::AnswerBoxes({QMessageBox::No});
+    double shown = -1;
+    vt_gui::WhenModal<TScanSettingsDialog>(
+        [&shown](TScanSettingsDialog& d) {
+          shown = d.sbResolution->value();
+          d.reject();
+        },
+        &found);
+    editor.Acquire1->trigger();
+    QVERIFY(found);
+    QCOMPARE(shown, StartingChoice(other, QString()).resolution);
+    QVERIFY(shown != 100);
   }
 
   void menuEntriesFollowSane() {
