@@ -8,6 +8,7 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
+#include "platform/box_parent.h"
 #include "platform/window_place.h"
 
 namespace {
@@ -75,7 +76,7 @@ void THelpWindow::Open(const QUrl& url) {
   // the window that made it.
   QWidget* modal = QApplication::activeModalWidget();
   QWidget* owner = modal && modal != this && !isAncestorOf(modal) ? modal : fHome.data();
-  const bool onTop = owner && owner->window()->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+  const bool onTop = InStayOnTopWindow(owner);
   Qt::WindowFlags flags = windowFlags();
   flags.setFlag(Qt::WindowStaysOnTopHint, onTop);
   if (parentWidget() != owner || flags != windowFlags()) {

@@ -8,8 +8,12 @@ QWidget* BoxParent(QWidget* asker) {
   return QApplication::activeWindow();
 }
 
+bool InStayOnTopWindow(const QWidget* widget) {
+  for (; widget; widget = widget->parentWidget())
+    if (widget->isWindow() && widget->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) return true;
+  return false;
+}
+
 void KeepAboveParent(QWidget* box) {
-  const QWidget* parent = box->parentWidget();
-  if (parent && parent->window()->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
-    box->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  if (InStayOnTopWindow(box->parentWidget())) box->setWindowFlag(Qt::WindowStaysOnTopHint, true);
 }

@@ -9,5 +9,10 @@ class QWidget;
 // window, else the active window (null when there is none).
 QWidget* BoxParent(QWidget* asker);
 
-// A box whose parent stays on top stays on top too.
+// True when `widget`'s window, or a window it belongs to (a dialog of the
+// editor), stays on top.
+bool InStayOnTopWindow(const QWidget* widget);
+
+// A box whose parent stays on top (or belongs to a window that does) stays
+// on top too.
 void KeepAboveParent(QWidget* box);
