@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <algorithm>
 
 #include "platform/paths.h"
 
@@ -36,7 +37,8 @@ bool WriteBookmarks(const QString& file, const QStringList& folders) {
 }
 
 bool IsBookmarked(const QStringList& list, const QString& folder) {
-  return list.contains(folder, Qt::CaseInsensitive);
+  const QString wanted = QDir::cleanPath(folder);
+  return std::any_of(list.begin(), list.end(), [&](const QString& f) { return QDir::cleanPath(f) == wanted; });
 }
 
 bool CanBookmark(const QString& folder) {

@@ -17,7 +17,9 @@ QStringList ReadBookmarks(const QString& file);
 // failure. The data folder is made when missing.
 bool WriteBookmarks(const QString& file, const QStringList& folders);
 
-// True when `folder` is in `list`, compared without regard to case.
+// True when `folder` is in `list`. Folders are compared as the file system
+// names them: letter case counts ("/pics" and "/PICS" are two folders), a
+// trailing "/" or a "/./" does not.
 bool IsBookmarked(const QStringList& list, const QString& folder);
 
 // A line break in a folder's name would split its line in two.

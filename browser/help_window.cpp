@@ -76,7 +76,10 @@ void THelpWindow::Open(const QUrl& url) {
   // the window that made it.
   QWidget* modal = QApplication::activeModalWidget();
   QWidget* owner = modal && modal != this && !isAncestorOf(modal) ? modal : fHome.data();
-  const bool onTop = InStayOnTopWindow(owner);
+  // Over a stay-on-top window that asks (the editor, a tool window) the help
+  // stays on top too, or it would open behind it.
+  QWidget* asking = QApplication::activeWindow();
+  const bool onTop = InStayOnTopWindow(owner) || (asking && asking != this && InStayOnTopWindow(asking));
   Qt::WindowFlags flags = windowFlags();
   flags.setFlag(Qt::WindowStaysOnTopHint, onTop);
   if (parentWidget() != owner || flags != windowFlags()) {

@@ -3,6 +3,7 @@
 #include <QColorDialog>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QResizeEvent>
 #include <stdexcept>
 
@@ -22,7 +23,8 @@ namespace {
 constexpr int kMargin = 4;  // controls sit at (4, 4); fitting leaves 8 pixels
 
 void RequireReadablePicture(const QString& path) {
-  if (!IsRegularFile(path)) throw std::runtime_error("not a regular file");
+  if (!QFileInfo::exists(path)) throw std::runtime_error("The file is not there (any more).");
+  if (!IsRegularFile(path)) throw std::runtime_error("It is not a regular file.");
 }
 
 }  // namespace
@@ -32,7 +34,14 @@ TImagePane::TImagePane(QWidget* parent)
       fPGImage1(new TPGImage(this)),
       fGIFImage1(new TGifView(this)),
       fImage1(new TPictureView(this)),
+      fFailure(new QLabel(this)),
       fLoader(new TLoadFile([this] { LoadIntoPane(); }, this)) {
+  // File names are shown as they are, never read as markup.
+  fFailure->setTextFormat(Qt::PlainText);
+  fFailure->setWordWrap(true);
+  fFailure->setAlignment(Qt::AlignCenter);
+  fFailure->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  fFailure->hide();
   // Decoding runs on the GUI thread, one load at a time; the pane's own
   // LED shows it, not the cursor.
   fPGImage1->setFrameShape(QFrame::NoFrame);
@@ -92,6 +101,16 @@ void TImagePane::HideControls() {
   fGIFImage1->hide();
   fPGImage1->hide();
   if (!fPGImage1->IsEmpty()) fPGImage1->AssignPixelGraphic(nullptr);
+  fFailure->clear();
+  fFailure->hide();
+}
+
+QString TImagePane::FailureText() const { return fFailure->isVisible() ? fFailure->text() : QString(); }
+
+void TImagePane::ShowFailure(const QString& name, const QString& reason) {
+  fFailure->setText(QStringLiteral("%1 cannot be shown:\n%2").arg(name, reason));
+  fFailure->setGeometry(kMargin, kMargin, std::max(width() - 2 * kMargin, 0), std::max(height() - 2 * kMargin, 0));
+  fFailure->show();
 }
 
 void TImagePane::LoadIntoPane() {
@@ -108,7 +127,7 @@ void TImagePane::LoadIntoPane() {
     HideControls();
     // Paths are always full: the process's current folder never decides
     // what is read.
-    if (path.isEmpty() || !QFileInfo(path).isAbsolute()) throw std::runtime_error("no file to load");
+    if (path.isEmpty() || !QFileInfo(path).isAbsolute()) throw std::runtime_error("No full path to load.");
     if (type == QLatin1String("AVI")) {
       LoadAvi(path, name);
     } else {
@@ -128,9 +147,10 @@ void TImagePane::LoadIntoPane() {
           emit PictureTextChanged(PictureText(name, size.width(), size.height()));
           ShowFitted(fImage1, size);
           fImage1->show();
-        } catch (...) {
+        } catch (const std::exception& e) {
           emit PictureTextChanged(QStringLiteral(" ") + name);
           SetLed(false);
+          ShowFailure(name, QString::fromStdString(e.what()));
           ReportReadError(path);
         }
       } else {
@@ -140,9 +160,12 @@ void TImagePane::LoadIntoPane() {
         fPGImage1->show();
       }
     }
+  } catch (const std::exception& e) {
+    // A file that cannot be shown says why in the pane, without a box (a
+    // slideshow goes on); panel 3 names it.
+    emit PictureTextChanged(QStringLiteral(" ") + name);
+    if (!path.isEmpty()) ShowFailure(name, QString::fromStdString(e.what()));
   } catch (...) {
-    // A file that cannot be shown leaves the pane empty, without a message;
-    // panel 3 names it, so a bad file is told apart from a stuck viewer.
     emit PictureTextChanged(QStringLiteral(" ") + name);
   }
   SetLed(false);
@@ -283,6 +306,8 @@ void TImagePane::SetAutoZoom(bool down, bool reloadWhenUp) {
 
 void TImagePane::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
+  if (fFailure->isVisible())
+    fFailure->setGeometry(kMargin, kMargin, std::max(width() - 2 * kMargin, 0), std::max(height() - 2 * kMargin, 0));
   emit PaneResized();
 }
 

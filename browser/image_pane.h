@@ -17,6 +17,7 @@
 #include <QString>
 #include <QWidget>
 
+class QLabel;
 class TAviPlayer;
 class TGifView;
 class TLoadFile;
@@ -35,10 +36,14 @@ class TImagePane : public QWidget {
   void LoadFile(const QString& folder, const QString& name);
   void LoadFile(const QString& path);
   // Loads FileToLoad now: LED on, panel texts, the control for the type,
-  // natural size or fitted, LED off. Failures end the load silently (panel 3
-  // then names the file without a size), except for WMF/ICO files, which
-  // report "Error reading image file".
+  // natural size or fitted, LED off. A file that cannot be shown leaves the
+  // picture controls hidden, panel 3 naming it without a size, and the
+  // engine's reason written in the pane itself (no box; WMF/ICO files also
+  // report "Error reading image file").
   void LoadIntoPane();
+  // The reason shown in the pane for the last file that could not be shown
+  // ("" while a picture shows).
+  QString FailureText() const;
   // Loads the file shown last again, at its natural size ("Zoom Out (-)").
   void Reload();
 
@@ -121,11 +126,13 @@ class TImagePane : public QWidget {
   void AviFailed();
   void SizeControl(QWidget* control, int width, int height);
   void ReportReadError(const QString& path);
+  void ShowFailure(const QString& name, const QString& reason);
 
   TPGImage* fPGImage1;
   TGifView* fGIFImage1;
   TPictureView* fImage1;
   TAviPlayer* fAVIPlay1 = nullptr;
+  QLabel* fFailure;  // why the file is not shown
   TLoadFile* fLoader;
   QString fFileToLoad;
   QString fShownFileType;

@@ -31,6 +31,7 @@
 #include "files/image_types.h"
 #include "files/list_drag.h"
 #include "files/list_folder.h"
+#include "browser/window_layout.h"
 #include "browser/toolbar_icons.h"
 #include "platform/guard.h"
 #include "platform/led.h"
@@ -101,7 +102,9 @@ void TForm1::RunMacros(const QStringList& commands) {
     if (path.startsWith(QLatin1Char('/'))) last = path;
   }
   if (last.isEmpty()) return;
-  LoadFile(last);
+  // Its folder is listed and the file selected, so Next, Previous and the
+  // file commands act where the picture is.
+  ShowInList(last);
   if (isMinimized()) showNormal();
   raise();
   activateWindow();
@@ -446,10 +449,17 @@ void TForm1::ReadSettings() {
   const int top = ReadIntSetting(key, QStringLiteral("Top"), 0, desktop.top(), desktop.bottom() + 1 - height);
   resize(width, height);
   move(left, top);
-  const int leftWidth = ReadIntSetting(key, QStringLiteral("LeftWidth"), 180, 0, width);
-  const int leftHeight = ReadIntSetting(key, QStringLiteral("LeftHeight"), 120, 0, height);
-  Splitter1->setSizes({leftWidth, std::max(0, width - leftWidth - Splitter1->handleWidth())});
-  Splitter2->setSizes({leftHeight, std::max(1, height - leftHeight)});
+  fStartPlace = QRect(left, top, width, height);
+  // A window closed maximised comes back maximised over the place it had
+  // before; the panels are kept inside the size it will have.
+  const bool maximised = ReadSetting(key, QStringLiteral("Maximized"), QStringLiteral("0")) == QLatin1String("1");
+  const QSize room = maximised ? desktop.size() : QSize(width, height);
+  const TPanelSizes panels =
+      PanelSizesWithin(room, ReadIntSetting(key, QStringLiteral("LeftWidth"), 180, 0, 1 << 20),
+                       ReadIntSetting(key, QStringLiteral("LeftHeight"), 120, 0, 1 << 20), Splitter1->handleWidth());
+  Splitter1->setSizes({panels.leftWidth, std::max(0, room.width() - panels.leftWidth - Splitter1->handleWidth())});
+  Splitter2->setSizes({panels.leftHeight, std::max(1, room.height() - panels.leftHeight)});
+  if (maximised) setWindowState(windowState() | Qt::WindowMaximized);
   Seconds->setValue(ReadIntSetting(key, QStringLiteral("Seconds"), 4, 1, 60));
   ConfirmDeletions = ReadSetting(key, QStringLiteral("Confirm Deletions"), QStringLiteral("1")) == QLatin1String("1");
   int bg = -1;
@@ -470,8 +480,18 @@ void TForm1::WriteSettings() {
   // With no folder chosen (the stored one was missing at start) the stored
   // folder stays, so a drive that comes back is shown again next time.
   if (!TreeFolder().isEmpty()) WriteSetting(key, QStringLiteral("Directory"), TreeFolder());
+  // The place of the normal window, frame and all, as move() takes it back;
+  // a maximised window keeps the place it had before it was maximised.
   const bool normal = !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized));
-  const QRect place = normal ? QRect(pos(), size()) : normalGeometry();
+  QRect place = fStartPlace;
+  if (normal)
+    place = QRect(pos(), size());
+  else if (fNormalFrameOffset && normalGeometry().isValid())
+    // normalGeometry() is the client area; the frame it had when normal
+    // (or, not known then, the one it has now) goes around it.
+    place = normalGeometry().translated(-(fNormalFrameOffset->isNull() ? geometry().topLeft() - pos()
+                                                                       : *fNormalFrameOffset));
+  WriteSetting(key, QStringLiteral("Maximized"), windowState() & Qt::WindowMaximized ? QStringLiteral("1") : QStringLiteral("0"));
   WriteSetting(key, QStringLiteral("Left"), QString::number(place.x()));
   WriteSetting(key, QStringLiteral("Top"), QString::number(place.y()));
   WriteSetting(key, QStringLiteral("Width"), QString::number(place.width()));
@@ -480,8 +500,26 @@ void TForm1::WriteSettings() {
     WriteSetting(key, QStringLiteral("BG Color"), QString::number(ColorNumber(fPaneColor)));
 }
 
+void TForm1::moveEvent(QMoveEvent* event) {
+  QMainWindow::moveEvent(event);
+  NoteFrame();
+}
+
+void TForm1::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  NoteFrame();
+}
+
+void TForm1::NoteFrame() {
+  // How far the client area sits inside the frame, seen while the window
+  // is normal (a maximised window may lose its frame).
+  if (isVisible() && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
+    fNormalFrameOffset = geometry().topLeft() - pos();
+}
+
 void TForm1::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
+  NoteFrame();
   if (fShown) return;
   fShown = true;
   RunShowingErrors([this] { FirstShow(); });
@@ -496,9 +534,10 @@ void TForm1::FirstShow() {
       ShowFolder(info.absoluteFilePath());
       return;
     }
-    const QString folder = info.absolutePath();
-    ShowFolder(folder);
-    LoadFile(IncludeBackslash(folder) + info.fileName());
+    // The file is selected in its folder's list, which has the keyboard,
+    // so F8 and the file commands act on it at once.
+    ShowInList(IncludeBackslash(info.absolutePath()) + info.fileName());
+    SLV1->setFocus();
     return;
   }
   const QString directory = ReadSetting(SettingsKey, QStringLiteral("Directory"), QDir::homePath());

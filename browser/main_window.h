@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "browser/wallpaper.h"
 #include "files/browser_link.h"
@@ -77,8 +78,9 @@ class TForm1 : public QMainWindow, public TBrowserLink {
   std::function<bool()> MayClose;
 
   // Commands handed over by another Vistamo ([Open("path")] ...): the file of
-  // the last open command is shown and the window comes to the front.
-  // Commands that do not parse, and relative paths, are ignored.
+  // the last open command is shown, its folder listed with the file selected
+  // (ShowInList), and the window comes to the front. Commands that do not
+  // parse, and relative paths, are ignored.
   void RunMacros(const QStringList& commands);
 
   // ---- state
@@ -233,6 +235,8 @@ class TForm1 : public QMainWindow, public TBrowserLink {
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
@@ -247,6 +251,7 @@ class TForm1 : public QMainWindow, public TBrowserLink {
   void ReadSettings();
   void WriteSettings();
   void FirstShow();
+  void NoteFrame();
   void ShowFolder(const QString& folder);
   void ConnectPane();
   // Marks an entry whose window is not part of the program yet: it stays
@@ -266,6 +271,10 @@ class TForm1 : public QMainWindow, public TBrowserLink {
   QString SingleSelectedPath();
 
   QStringList fParameters;
+  // The place read at start (kept when the window was never normal this
+  // run), and the client area's offset inside the frame of the normal window.
+  QRect fStartPlace;
+  std::optional<QPoint> fNormalFrameOffset;
   QString fImageMask;
   QString fFileToLoad;
   QColor fPaneColor;

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "browser/editor_command.h"
 #include "browser/image_pane.h"
 #include "browser/main_window.h"
 #include "browser/preferences.h"
@@ -204,26 +205,33 @@ void TForm1::ShowListedFile(const QString& name) {
   RunIgnoringErrors([this] { ListFolder(SLV1, TreeFolder(), SB1); });
   SortList();
   if (name.isEmpty()) return;
-  for (int row = 0; row < SLV1->Count(); ++row) {
-    if (!SLV1->Caption(row).startsWith(name)) continue;
-    SLV1->FocusAndSelect(row);
-    const QString path = PathOfItem(row);
-    if (FileToLoad() != path) LoadFile(path);
-    LastSelectedName = path;
-    return;
-  }
+  // The file itself, else the first whose name begins with it.
+  int found = -1;
+  for (int row = 0; row < SLV1->Count() && found < 0; ++row)
+    if (SLV1->Caption(row) == name) found = row;
+  for (int row = 0; row < SLV1->Count() && found < 0; ++row)
+    if (SLV1->Caption(row).startsWith(name)) found = row;
+  if (found < 0) return;
+  SLV1->FocusAndSelect(found);
+  const QString path = PathOfItem(found);
+  if (FileToLoad() != path) LoadFile(path);
+  LastSelectedName = path;
 }
 
 void TForm1::ShowInList(const QString& path) {
   const QFileInfo info(path);
   const QString folder = info.absolutePath();
-  if (folder != TreeFolder()) {
+  bool listed = folder == TreeFolder();
+  if (!listed) {
     const QSignalBlocker blocker(STV1);
-    STV1->SelectFolder(folder);
+    listed = STV1->SelectFolder(folder);
   }
-  SLV1->SelectNone();
-  ShowListedFile(info.fileName());
-  // A file the list does not show (another type) is still shown in the pane.
+  if (listed) {
+    SLV1->SelectNone();
+    ShowListedFile(info.fileName());
+  }
+  // A file the list does not show (another type, a folder the tree cannot
+  // reach) is still shown in the pane.
   if (FileToLoad() != path) LoadFile(path);
 }
 
@@ -290,8 +298,7 @@ void TForm1::EditExternalClick() {
   const QString command = ReadSetting(SettingsKey, type + QStringLiteral(" Editor"), QString());
   // The command is a program with its own arguments; the file is one more
   // argument, never part of a shell line.
-  QStringList arguments = command.isEmpty() || command.at(0) <= QLatin1Char(' ') ? QStringList()
-                                                                                   : QProcess::splitCommand(command);
+  QStringList arguments = EditorCommandParts(command);
   if (arguments.isEmpty()) {
     ShowMessage(QStringLiteral("You need to select a ") + type + QStringLiteral(" editor under File/Set Preferences..."),
                 this);

@@ -13,6 +13,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "browser/editor_command.h"
 #include "browser/preferences_association.h"
 #include "files/image_types.h"
 #include "platform/hour_glass.h"
@@ -125,7 +126,8 @@ void TfPrefs::OKClick() {
 
 void TfPrefs::LocateClick(int index) {
   const QString file = QFileDialog::getOpenFileName(this);
-  if (!file.isEmpty()) Edits[index]->setText(file);
+  // The program stays one argument, blanks in its path and all.
+  if (!file.isEmpty()) Edits[index]->setText(EditorCommandForProgram(file));
 }
 
 void TfPrefs::PageChanged() {

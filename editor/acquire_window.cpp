@@ -331,7 +331,10 @@ TfrmAcquire::TOpenResult TfrmAcquire::OpenFromBrowser(const QString& path) {
 
 bool TfrmAcquire::MayDiscardChanges() {
   if (!fModified || PGImage1->IsEmpty()) return true;
+  // The question comes with the picture it is about.
   if (!isVisible()) show();
+  if (isMinimized()) showNormal();
+  raise();
   switch (AskYesNoCancel(QStringLiteral("Save changes?"), this)) {
     case TYesNoCancel::Yes: return SavePicture();
     case TYesNoCancel::No: return true;

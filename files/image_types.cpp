@@ -40,13 +40,10 @@ TNamePattern::TNamePattern(const QString& pattern) {
     return;
   }
   fKind = Kind::Wildcard;
-  fWildcard = QRegularExpression(QRegularExpression::wildcardToRegularExpression(
-                                     pattern, QRegularExpression::UnanchoredWildcardConversion),
-                                 QRegularExpression::CaseInsensitiveOption);
-  fWildcard.setPattern(QStringLiteral("\\A(?:%1)\\z").arg(fWildcard.pattern()));
+  fWildcard.emplace(pattern);
 }
 
-bool TNamePattern::Matches(const char* name, std::size_t length, const QString& decoded) const {
+bool TNamePattern::Matches(const char* name, std::size_t length) const {
   switch (fKind) {
     case Kind::Everything:
       return true;
@@ -59,7 +56,7 @@ bool TNamePattern::Matches(const char* name, std::size_t length, const QString& 
              (!fLongExtension.isEmpty() && EqualsUpper(ext, extLength, fLongExtension));
     }
     case Kind::Wildcard:
-      return fWildcard.match(decoded).hasMatch();
+      return fWildcard->Matches(name, length);
   }
   return false;
 }

@@ -3,9 +3,11 @@
 #pragma once
 
 #include <QByteArray>
-#include <QRegularExpression>
 #include <QString>
+#include <optional>
 #include <vector>
+
+#include "files/name_wildcard.h"
 
 struct TImageType {
   const char* type;     // "JPG"
@@ -30,16 +32,15 @@ QString ImageMaskFromFileTypes(const QString& fileTypes);
 class TNamePattern {
  public:
   explicit TNamePattern(const QString& pattern);
-  // `name` is the file name as stored on disk (bytes); `decoded` its text.
-  bool Matches(const char* name, std::size_t length, const QString& decoded) const;
-  bool NeedsDecodedName() const { return fKind == Kind::Wildcard; }
+  // `name` is the file name as stored on disk (bytes, not always UTF-8).
+  bool Matches(const char* name, std::size_t length) const;
 
  private:
   enum class Kind { Everything, Extension, Wildcard };
   Kind fKind = Kind::Wildcard;
   QByteArray fExtension;       // upper-case, without the dot
   QByteArray fLongExtension;   // the four-letter spelling, or empty
-  QRegularExpression fWildcard;
+  std::optional<TNameWildcard> fWildcard;
 };
 
 // The patterns of a mask in order ("*.jpg;*.gif;" gives two).

@@ -39,8 +39,6 @@ std::vector<TFileItem> ReadFolderItems(const QString& folder, const QString& mas
   else
     patterns = PatternsOfMask(mask);
   std::vector<std::vector<TFileItem>> groups(patterns.size());
-  bool decodeFirst = false;
-  for (const TNamePattern& p : patterns) decodeFirst = decodeFirst || p.NeedsDecodedName();
 
   TDirHandle handle;
   // No folder is no folder: never the process's current one.
@@ -70,12 +68,10 @@ std::vector<TFileItem> ReadFolderItems(const QString& folder, const QString& mas
           entry->d_type == DT_CHR || entry->d_type == DT_BLK)
         continue;
       const std::size_t length = std::strlen(name);
-      QString decoded;
-      if (decodeFirst) decoded = DecodeFileName(QByteArray::fromRawData(name, qsizetype(length)));
       std::size_t group = 0;
-      while (group < patterns.size() && !patterns[group].Matches(name, length, decoded)) ++group;
+      while (group < patterns.size() && !patterns[group].Matches(name, length)) ++group;
       if (group == patterns.size()) continue;
-      if (!decodeFirst) decoded = DecodeFileName(QByteArray::fromRawData(name, qsizetype(length)));
+      const QString decoded = DecodeFileName(QByteArray::fromRawData(name, qsizetype(length)));
       if (entry->d_type == DT_REG) {
         // Size and time are read later, for the rows that need them.
         groups[group].push_back(TFileItem::MakeUnread(decoded));

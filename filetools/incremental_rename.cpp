@@ -111,6 +111,11 @@ void TfrmIncRename::StartFromSelection() {
 
 void TfrmIncRename::btnRenameClick() {
   const QStringList lines = Lines();
+  // "a/b" would move every file into a folder "a" (or out of its own).
+  if (!IsValidRenameBase(txtNewName->text())) {
+    ShowMessage(QStringLiteral("The new name cannot hold \"/\"."), this);
+    return;
+  }
   if (!AskYesNo(QStringLiteral("Ready to rename ") + QString::number(lines.size()) +
                     QStringLiteral(" files.  Proceed?"),
                 TQuestionKind::Confirmation, this))

@@ -22,16 +22,21 @@ QString IncrementalTarget(const QString& path, const QString& base, qint64 numbe
   return folder + base + QLatin1Char('_') + FormatRenameNumber(number, width) + extension;
 }
 
+bool IsValidRenameBase(const QString& base) {
+  return !base.contains(QLatin1Char('/')) && !base.contains(QChar(u'\0'));
+}
+
 TRenameBatch RenameBatch(const QStringList& lines, const QString& base, const QString& numberText) {
   qint64 first = 0;
   int width = 1;
   ParseRenameNumber(numberText, &first, &width);
   TRenameBatch batch;
   batch.lines = lines;
+  const bool validBase = IsValidRenameBase(base);
   for (int i = 0; i < lines.size(); ++i) {
     const QString& old = lines[i];
     const QString target = IncrementalTarget(old, base, first + i, width);
-    if (RenameNoReplace(old, target) == 0) {
+    if (validBase && RenameNoReplace(old, target) == 0) {
       batch.lines[i] = target;
       batch.done.push_back({i, old, target});
     } else {

@@ -34,9 +34,14 @@ struct TRenameBatch {
   std::vector<TRenameStep> done;   // the renames made, in order
 };
 
+// A base name the files may take: one that would put them into another
+// folder ("/" in it) or holds a NUL is refused, as Rename refuses it.
+bool IsValidRenameBase(const QString& base);
+
 // Renames the file of each line in order, the number advancing for failed
 // lines too. A name that is taken, also by a file a later line of the same
-// batch still has to move away, fails that line: nothing is replaced.
+// batch still has to move away, fails that line: nothing is replaced. With a
+// base that IsValidRenameBase refuses, every line fails and nothing moves.
 TRenameBatch RenameBatch(const QStringList& lines, const QString& base, const QString& numberText);
 
 // Renames the files of `done` back, last first, without replacing anything,

@@ -50,8 +50,6 @@ void SortSearchResults(QStringList* paths) {
 
 TSearchOutcome SearchFiles(const TSearchRequest& request, const std::atomic<bool>& stop, const TSearchSink& sink) {
   const std::vector<TNamePattern> patterns = PatternsOfMask(PatternMask(request.pattern));
-  bool decodeFirst = false;
-  for (const TNamePattern& p : patterns) decodeFirst = decodeFirst || p.NeedsDecodedName();
   QSet<QByteArray> pruned;
   for (const QString& root : request.prunedRoots) pruned.insert(EncodeFileName(root));
 
@@ -110,18 +108,16 @@ TSearchOutcome SearchFiles(const TSearchRequest& request, const std::atomic<bool
         continue;
       }
       if (type != DT_REG && type != DT_LNK) continue;
-      QString decoded;
-      if (decodeFirst) decoded = DecodeFileName(QByteArray::fromRawData(name, qsizetype(length)));
+      // Matched on the name's bytes: names that are not UTF-8 match too.
       const bool matches = std::any_of(patterns.begin(), patterns.end(),
-                                       [&](const TNamePattern& p) { return p.Matches(name, length, decoded); });
+                                       [&](const TNamePattern& p) { return p.Matches(name, length); });
       if (!matches) continue;
       if (type == DT_LNK) {
         // A link counts when it leads to a regular file.
         struct stat st {};
         if (::fstatat(fd, name, &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
       }
-      if (!decodeFirst) decoded = DecodeFileName(QByteArray::fromRawData(name, qsizetype(length)));
-      const QString path = decodedFolder + decoded;
+      const QString path = decodedFolder + DecodeFileName(QByteArray::fromRawData(name, qsizetype(length)));
       batch << path;
       outcome.found << path;
       if (outcome.found.size() >= request.cap) {

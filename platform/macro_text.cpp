@@ -2,6 +2,18 @@
 
 #include "platform/paths.h"
 
+namespace {
+// Bytes an open command carries as they are: all but "%", "[", "]" and the
+// control bytes (toPercentEncoding escapes what is neither listed here nor
+// a letter, digit or "-._~").
+const QByteArray kKeptAsTheyAre = [] {
+  QByteArray kept;
+  for (int c = 0x20; c < 0x100; ++c)
+    if (c != '%' && c != '[' && c != ']' && c != 0x7F) kept.append(char(c));
+  return kept;
+}();
+}  // namespace
+
 QStringList SplitMacroCommands(const QStringList& lines) {
   QStringList commands;
   for (QString line : lines) {
@@ -20,10 +32,14 @@ QString PathOfOpenCommand(const QString& command) {
   static const QLatin1String kHead("[Open(\"");
   static const QLatin1String kTail("\")]");
   if (!text.startsWith(kHead) || !text.endsWith(kTail) || text.size() < kHead.size() + kTail.size()) return QString();
-  return text.mid(kHead.size(), text.size() - kHead.size() - kTail.size());
+  const QString path = text.mid(kHead.size(), text.size() - kHead.size() - kTail.size());
+  if (!path.contains(QLatin1Char('%'))) return path;
+  return DecodeFileName(QByteArray::fromPercentEncoding(EncodeFileName(path)));
 }
 
-QByteArray OpenCommandText(const QString& path) { return "[Open(\"" + EncodeFileName(path) + "\")]"; }
+QByteArray OpenCommandText(const QString& path) {
+  return "[Open(\"" + EncodeFileName(path).toPercentEncoding(kKeptAsTheyAre, "%[]") + "\")]";
+}
 
 QStringList MacroLinesOf(const QByteArray& message) {
   QStringList lines;

@@ -116,6 +116,8 @@ class TestProgramWindows : public QObject {
     QVERIFY(help->windowFlags().testFlag(Qt::WindowStaysOnTopHint));  // over the stay-on-top editor
 
     // Asked for from the browser's menu later, it is the browser's again.
+    Browser().activateWindow();
+    QTRY_VERIFY(Browser().isActiveWindow());
     Browser().Contents1->trigger();
     QVERIFY(help->isVisible());
     QVERIFY(!help->windowFlags().testFlag(Qt::WindowStaysOnTopHint));

@@ -56,12 +56,13 @@ class TestBookmarks : public QObject {
     TMessages messages;
     QVERIFY(w.STV1->SelectFolder(fTwo));
     w.AddBookmark1->trigger();
-    // The same folder in other letters counts as the same bookmark.
+    QCOMPARE(messages.texts, (QStringList{fTwo + " is already bookmarked!"}));
+    // On Linux the same letters in other case are another folder.
     QVERIFY(QDir().mkpath(fDir.filePath("ONE")));
     QVERIFY(w.STV1->SelectFolder(fDir.filePath("ONE")));
     w.AddBookmark1->trigger();
-    QCOMPARE(messages.texts, (QStringList{fTwo + " is already bookmarked!", fDir.filePath("ONE") + " is already bookmarked!"}));
-    QCOMPARE(MenuFolders(w).size(), 2);
+    QCOMPARE(messages.texts.size(), 1);
+    QCOMPARE(MenuFolders(w), (QStringList{fOne, QString(fTwo).replace("&", "&&"), fDir.filePath("ONE")}));
 
     // A bookmark entry selects its folder.
     w.BookmarksMenu->actions().at(3)->trigger();
@@ -86,7 +87,8 @@ class TestBookmarks : public QObject {
     QVERIFY(FileBytes().contains("/caf\xE9\r\n"));
     QCOMPARE(ReadBookmarks(BookmarkFilePath()), (QStringList{odd, fOne}));
     QVERIFY(!IsBookmarked({odd}, fOne));
-    QVERIFY(IsBookmarked({fOne.toLower()}, fOne.toUpper()));
+    QVERIFY(!IsBookmarked({fOne.toLower()}, fOne.toUpper()));
+    QVERIFY(IsBookmarked({fOne + "/"}, fOne));  // one folder however it is written
   }
 
   void editorReordersAndDeletes() {

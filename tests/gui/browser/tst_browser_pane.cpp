@@ -1,6 +1,7 @@
 // The browser driving its image pane: loads by full path from the list and
 // the command line, panel texts and LED, zoom commands, resizing, colour.
 #include <QMenu>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QSplitter>
 #include <sys/stat.h>
@@ -101,7 +102,8 @@ class TestBrowserPane : public QObject {
              qPrintable(events.join(", ")));
   }
 
-  // After a failed load panel 3 names the failed file, without a size.
+  // After a failed load panel 3 names the failed file, without a size, and
+  // the pane shows why.
   void failedLoadNamesTheFile() {
     QFile bad(fDir.filePath("broken.png"));
     QVERIFY(bad.open(QIODevice::WriteOnly));
@@ -111,10 +113,33 @@ class TestBrowserPane : public QObject {
     w->LoadFile(fDir.filePath("a.bmp"));
     QVERIFY(WaitForLoad(*w));
     QCOMPARE(w->SB1->PanelText(3), QStringLiteral(" a.bmp  (40 x 30)"));
+    QCOMPARE(w->RightMain->FailureText(), QString());
     w->LoadFile(fDir.filePath("broken.png"));
     QVERIFY(WaitForLoad(*w));
     QCOMPARE(w->SB1->PanelText(3), QStringLiteral(" broken.png"));
     QCOMPARE(w->SB1->PanelText(1), QStringLiteral("1K"));
+    // The pane itself says why, in the engine's words (no box).
+    TPixelGraphic engine;
+    QString reason;
+    try {
+      engine.LoadFromFile(QFile::encodeName(fDir.filePath("broken.png")).toStdString());
+    } catch (const std::exception& e) {
+      reason = QString::fromStdString(e.what());
+    }
+    QVERIFY(!reason.isEmpty());
+    QCOMPARE(w->RightMain->FailureText(), QStringLiteral("broken.png cannot be shown:\n") + reason);
+    QVERIFY(w->RightMain->findChild<QLabel*>()->geometry().intersects(w->RightMain->rect()));
+    // A file gone, and a name that holds markup: shown as plain text.
+    w->LoadFile(fDir.filePath("<b>gone<br>.jpg"));
+    QVERIFY(WaitForLoad(*w));
+    QVERIFY2(w->RightMain->FailureText().startsWith(QStringLiteral("<b>gone<br>.jpg cannot be shown:\n")),
+             qPrintable(w->RightMain->FailureText()));
+    for (QLabel* label : w->RightMain->findChildren<QLabel*>())
+      if (label->isVisible()) QCOMPARE(label->textFormat(), Qt::PlainText);
+    // The next picture takes the message away.
+    w->LoadFile(fDir.filePath("a.bmp"));
+    QVERIFY(WaitForLoad(*w));
+    QCOMPARE(w->RightMain->FailureText(), QString());
     QVERIFY(bad.remove());
   }
 

@@ -1,6 +1,8 @@
 // The browser's commands on files and folders: delete (what was asked
 // about, to the trash or for good), rename and drop that never replace,
 // attributes, new and deleted folders, wallpaper, external editors.
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QProcess>
 #include <QSpinBox>
@@ -20,6 +22,7 @@
 #include "gui_test_boxes.h"
 #include "gui_test_files.h"
 #include "gui_test_main.h"
+#include "modal_driver.h"
 #include "platform/file_url.h"
 #include "platform/paths.h"
 #include "platform/settings_store.h"
@@ -320,6 +323,44 @@ class TestFileCommands : public QObject {
     QTRY_VERIFY(QFileInfo::exists(record));
     QCOMPARE(QString::fromUtf8(Read(record)),
              QStringLiteral("--flag\ntwo words\n") + IncludeBackslash(w->TreeFolder()) + tricky + QLatin1Char('\n'));
+  }
+
+  // A program chosen with "Locate" whose path holds blanks (and one stored
+  // so by an earlier version, unquoted) starts, the file its one argument.
+  void locatedProgramWithBlanksStarts() {
+    QVERIFY(QDir(fDir->path()).mkpath(QStringLiteral("fake editor")));
+    const QString script = File("fake editor/edit it.sh");
+    const QString record = File("args.txt");
+    QVERIFY(Write(script, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$0.part\"\nmv \"$0.part\" " +
+                              QFile::encodeName(record) + "\n"));
+    QVERIFY(::chmod(QFile::encodeName(script).constData(), 0755) == 0);
+    auto w = Browse();
+    QVERIFY(w);
+    bool located = false;
+    vt_gui::WhenModal<TfPrefs>([&](TfPrefs& prefs) {
+      vt_gui::WhenModal<QFileDialog>(
+          [&](QFileDialog& d) {
+            d.selectFile(script);
+            d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(script);
+            static_cast<QDialog&>(d).accept();
+          },
+          &located);
+      prefs.Locates[0]->click();  // JPG
+      prefs.OKClick();
+    });
+    w->SetPreferences1->trigger();
+    QVERIFY(located);
+    QCOMPARE(ReadSetting(SettingsKey, QStringLiteral("JPG Editor"), QString()), QLatin1Char('"') + script + QLatin1Char('"'));
+    for (const QString& stored : {ReadSetting(SettingsKey, QStringLiteral("JPG Editor"), QString()), script}) {
+      WriteSetting(SettingsKey, QStringLiteral("JPG Editor"), stored);
+      QFile::remove(record);
+      Select(*w, {"a.jpg"});
+      TMessages messages;
+      w->EditWithExternal1->trigger();
+      QCOMPARE(messages.texts, QStringList());
+      QTRY_VERIFY(QFileInfo::exists(record));
+      QCOMPARE(QString::fromUtf8(Read(record)), IncludeBackslash(w->TreeFolder()) + QStringLiteral("a.jpg\n"));
+    }
   }
 
   void externalEditorMessages_data() {

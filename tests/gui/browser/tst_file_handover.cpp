@@ -1,8 +1,10 @@
 // Files handed to the running Vistamo: the command text split and read as
 // the association writes it, the user-only socket taking one message per
-// connection, commands waiting for the browser, and the browser showing the
-// last file handed over.
+// connection, commands waiting for the browser, the browser showing the
+// last file handed over, and a second start of the program itself handing
+// over names that hold brackets, percent signs and line breaks.
 #include <QLocalSocket>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QThread>
 #include <cstring>
@@ -11,7 +13,11 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include "browser/image_pane.h"
 #include "browser/main_window.h"
+#include "files/file_list_view.h"
+#include "test_pictures.h"
+#include "view/pg_image.h"
 #include "gui_test_main.h"
 #include "platform/macro_text.h"
 #include "platform/paths.h"
@@ -78,6 +84,69 @@ class TestFileHandover : public QObject {
     const QByteArray text = OpenCommandText(odd);
     QVERIFY(text.contains("caf\xE9"));
     QCOMPARE(PathOfOpenCommand(MacroLinesOf(text + "\r\n").value(0)), odd);
+  }
+
+  // Whatever the name holds, the command text carries it whole: split into
+  // lines and commands as the channel does, it gives the name back.
+  void anyNameCrossesWhole_data() {
+    QTest::addColumn<QByteArray>("name");
+    QTest::newRow("brackets") << QByteArray("/p/shot[1][2].jpg");
+    QTest::newRow("a command inside") << QByteArray("/p/a\")][Open(\"/etc/passwd\")].jpg");
+    QTest::newRow("percent signs") << QByteArray("/p/100%25 %5D%.jpg");
+    QTest::newRow("line breaks") << QByteArray("/p/two\nlines\r.jpg");
+    QTest::newRow("not UTF-8") << QByteArray("/p/caf\xE9].jpg");
+  }
+  void anyNameCrossesWhole() {
+    QFETCH(QByteArray, name);
+    const QString path = DecodeFileName(name);
+    const QStringList commands = SplitMacroCommands(MacroLinesOf(OpenCommandText(path) + OpenCommandText("/p/b.jpg")));
+    QCOMPARE(commands.size(), 2);
+    QCOMPARE(PathOfOpenCommand(commands[0]), path);
+    QCOMPARE(EncodeFileName(PathOfOpenCommand(commands[0])), name);
+    QCOMPARE(PathOfOpenCommand(commands[1]), QStringLiteral("/p/b.jpg"));
+  }
+
+  // End to end: the program started with a file while a browser listens
+  // hands the file over and ends; the browser lists the file's folder,
+  // selects the file and shows it.
+  void secondStartHandsTheFileOver_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("plain") << "plain.jpg";
+    QTest::newRow("brackets") << "shot[1][2].jpg";
+    QTest::newRow("percent and a bracket") << "100%41 ][x.jpg";
+    QTest::newRow("line break") << "two\nlines.jpg";
+  }
+  void secondStartHandsTheFileOver() {
+#ifndef VISTAMO_PROGRAM
+    QSKIP("the program itself is not built here");
+#else
+    QFETCH(QString, name);
+    QTemporaryDir pictures;
+    const QString path = pictures.filePath(name);
+    vt_gui::Gradient(20, 10)->SaveToFile(EncodeFileName(path).toStdString());
+    vt_gui::Gradient(5, 5)->SaveToFile(EncodeFileName(pictures.filePath(QStringLiteral("other.jpg"))).toStdString());
+    TForm1 w;
+    w.show();
+    TMacroChannel channel;
+    QVERIFY(channel.Listen(InstanceSocketPath()));
+    channel.SetMacroHandler([&w](const QStringList& commands) { w.RunMacros(commands); });
+    QProcess second;
+    second.start(QStringLiteral(VISTAMO_PROGRAM), {path});
+    QVERIFY(second.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(second.state() == QProcess::NotRunning, 15000);
+    if (second.state() != QProcess::NotRunning) {
+      second.kill();  // it did not hand over and opened its own window
+      second.waitForFinished();
+    }
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 0);
+    QTRY_COMPARE(w.FileToLoad(), path);
+    QCOMPARE(w.TreeFolder(), pictures.path());
+    QCOMPARE(w.SLV1->Count(), 2);
+    QCOMPARE(w.SLV1->SelectedCount(), 1);
+    QCOMPARE(w.SLV1->Caption(w.SLV1->FirstSelectedRow()), name);
+    QTRY_COMPARE(w.RightMain->PGImage1()->PixelGraphicWidth(), 20);
+#endif
   }
 
   void commandsWaitForTheHandler() {

@@ -10,6 +10,7 @@
 #include "files/folder_tree.h"
 #include "browser/image_pane.h"
 #include "browser/main_window.h"
+#include "browser/window_layout.h"
 #include "gui_test_main.h"
 #include "platform/settings_store.h"
 #include "platform/status_panels.h"
@@ -155,6 +156,71 @@ class TestStartup : public QObject {
     QCOMPARE(Stored("BG Color"), QStringLiteral("<absent>"));
   }
 
+  // Quit while maximised: the normal place is stored (not the maximised
+  // one, nor one a frame lower), the next start is maximised again over it,
+  // the panels stay inside the window, and round after round nothing moves.
+  void maximisedQuitComesBackMaximised() {
+    const QRect normal(40, 50, 700, 500);
+    {
+      TForm1 w;
+      w.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&w));
+      w.move(normal.topLeft());
+      w.resize(normal.size());
+      QTRY_COMPARE(QRect(w.pos(), w.size()), normal);
+      w.showMaximized();
+      QTRY_VERIFY(w.isMaximized());
+      // A wide tree in the big window.
+      w.Splitter1->setSizes({w.width() - 100, 97});
+      w.close();
+    }
+    const QStringList stored{Stored("Left"), Stored("Top"), Stored("Width"), Stored("Height"), Stored("Maximized")};
+    QCOMPARE(stored, (QStringList{"40", "50", "700", "500", "1"}));
+    for (int round = 0; round < 2; ++round) {
+      TForm1 w;
+      w.show();
+      QTRY_VERIFY(w.isMaximized());
+      QTRY_VERIFY(w.width() > normal.width());
+      QVERIFY2(w.RightMain->width() >= w.width() / 5,
+               qPrintable(QStringLiteral("pane %1 of %2").arg(w.RightMain->width()).arg(w.width())));
+      w.close();
+      QCOMPARE((QStringList{Stored("Left"), Stored("Top"), Stored("Width"), Stored("Height"), Stored("Maximized")}),
+               stored);
+    }
+    // Made normal again, the window takes its place, the panels inside it.
+    TForm1 w;
+    w.show();
+    QTRY_VERIFY(w.isMaximized());
+    w.showNormal();
+    QTRY_COMPARE(QRect(w.pos(), w.size()), normal);
+    QVERIFY(w.LeftMain->width() < w.width());
+    QTRY_VERIFY(w.RightMain->width() > 0);
+    w.close();
+    QCOMPARE(Stored("Maximized"), QStringLiteral("0"));
+  }
+
+  // Stored panel sizes larger than the window leave the pane and the list room.
+  void panelsStayInsideTheWindow_data() {
+    QTest::addColumn<QSize>("room");
+    QTest::addColumn<int>("leftWidth");
+    QTest::addColumn<int>("leftHeight");
+    QTest::addColumn<int>("wantWidth");
+    QTest::addColumn<int>("wantHeight");
+    QTest::newRow("as stored") << QSize(620, 460) << 180 << 120 << 180 << 120;
+    QTest::newRow("wider than the window") << QSize(620, 460) << 1500 << 900 << 462 << 270;
+    QTest::newRow("a tiny window") << QSize(50, 40) << 180 << 120 << 35 << 0;
+  }
+  void panelsStayInsideTheWindow() {
+    QFETCH(QSize, room);
+    QFETCH(int, leftWidth);
+    QFETCH(int, leftHeight);
+    QFETCH(int, wantWidth);
+    QFETCH(int, wantHeight);
+    const TPanelSizes sizes = PanelSizesWithin(room, leftWidth, leftHeight, 3);
+    QCOMPARE(sizes.leftWidth, wantWidth);
+    QCOMPARE(sizes.leftHeight, wantHeight);
+  }
+
   void paneColorIsStoredOnlyWhenChosenInThisRun() {
     Store("BG Color", "255");
     {
@@ -187,6 +253,13 @@ class TestStartup : public QObject {
     QCOMPARE(w.SB1->PanelText(2), QStringLiteral("3 files"));
     QCOMPARE(loads.size(), 1);
     QCOMPARE(w.FileToLoad(), fPictures.filePath("two.png"));
+    // Selected, with the keyboard in the list on it: F8 and the file
+    // commands act on it at once.
+    QCOMPARE(w.SLV1->SelectedCount(), 1);
+    QCOMPARE(w.SLV1->FirstSelectedRow(), 2);
+    QCOMPARE(w.SLV1->FocusedRow(), 2);
+    QCOMPARE(w.focusWidget(), static_cast<QWidget*>(w.SLV1));
+    QCOMPARE(w.LastSelectedName, fPictures.filePath("two.png"));
   }
 
   void relativeParameterIsTakenFromTheCurrentFolder() {
@@ -305,6 +378,10 @@ class TestStartup : public QObject {
     QVERIFY(w.RefreshList1->isEnabled());
     QVERIFY(w.ViewAllFiles1->isEnabled());
     QVERIFY(w.ZoomOut1->isEnabled());
+    // The file given at the start is the one selected item.
+    QVERIFY(w.SetAsWallpaper1->menuAction()->isEnabled());
+    w.SLV1->SelectNone();
+    w.PopupMenu1Popup();
     QVERIFY(!w.SetAsWallpaper1->menuAction()->isEnabled());
     w.SLV1->FocusAndSelect(0);
     w.PopupMenu1Popup();

@@ -1,7 +1,8 @@
 // File search: which volumes "All Drives" walks, the walk itself (pattern
 // without regard to case, hidden entries left out, links to folders never
-// followed, unreadable folders skipped, the cap, the stop flag) and the
-// window streaming its results and showing a double-clicked file.
+// followed, unreadable folders skipped, the cap, the stop flag, wildcards
+// matched on the names' bytes, so names that are not UTF-8 are found too)
+// and the window streaming its results and showing a double-clicked file.
 #include <QComboBox>
 #include <QListView>
 #include <QPushButton>
@@ -12,12 +13,14 @@
 #include <unistd.h>
 
 #include "fake_browser.h"
+#include "files/name_wildcard.h"
 #include "filetools/file_search.h"
 #include "filetools/search_volumes.h"
 #include "filetools/search_walk.h"
 #include "gui_test_boxes.h"
 #include "gui_test_files.h"
 #include "gui_test_main.h"
+#include "platform/paths.h"
 #include "platform/status_panels.h"
 
 using namespace vt_gui;
@@ -93,6 +96,54 @@ class TestFileSearch : public QObject {
     QVERIFY(!outcome.capped);
     QVERIFY(!outcome.stopped);
     QCOMPARE(Search(QStringLiteral("t*.*")).found, (QStringList{P("a/b/c/three.jpg"), P("a/b/two.jpeg"), P("top.jpg")}));
+  }
+
+  void wildcardsOnBytes_data() {
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<bool>("matches");
+    QTest::newRow("run") << "*a*" << QByteArray("bad\xE9name.jpg") << true;
+    QTest::newRow("prefix, Latin-1 byte after it") << "bad*" << QByteArray("bad\xE9.jpg") << true;
+    QTest::newRow("a lone byte is one character") << "caf?.png" << QByteArray("caf\xE9.png") << true;
+    QTest::newRow("UTF-8 is one character") << "caf?.png" << QByteArray("caf\xC3\xA9.png") << true;
+    QTest::newRow("UTF-8 typed in the pattern") << "*é*" << QByteArray("caf\xC3\xA9.png") << true;
+    QTest::newRow("letters without case, also beyond ASCII") << "CAFÉ.*" << QByteArray("caf\xC3\xA9.png") << true;
+    QTest::newRow("no match") << "*x*" << QByteArray("bad\xE9name.jpg") << false;
+    QTest::newRow("anchored at the end") << "*.jp" << QByteArray("a.jpg") << false;
+    QTest::newRow("set") << "[abc]?d.*" << QByteArray("B\xFF" "d.gif") << true;
+    QTest::newRow("negated set") << "[!b]*" << QByteArray("bad.gif") << false;
+    QTest::newRow("range") << "[a-f]*" << QByteArray("Echo.tga") << true;
+    QTest::newRow("brackets without an end are plain") << "shot[1*" << QByteArray("shot[1][2].jpg") << true;
+    QTest::newRow("truncated UTF-8 sequence") << "a?" << QByteArray("a\xE2\x82") << false;
+    QTest::newRow("truncated UTF-8 sequence, two bytes") << "a??" << QByteArray("a\xE2\x82") << true;
+  }
+  void wildcardsOnBytes() {
+    QFETCH(QString, pattern);
+    QFETCH(QByteArray, name);
+    QFETCH(bool, matches);
+    QCOMPARE(TNameWildcard(pattern).Matches(name.constData(), std::size_t(name.size())), matches);
+  }
+
+  // Names written on a Latin-1 system are found by wildcard patterns and
+  // listed with their own bytes.
+  void namesThatAreNotUtf8AreFound() {
+    QTemporaryDir dir;
+    const QByteArray folder = QFile::encodeName(dir.path());
+    for (const QByteArray& name : {QByteArray("bad\xE9name.jpg"), QByteArray("caf\xE9.png"), QByteArray("plain.gif")})
+      QVERIFY(Write(DecodeFileName(folder + "/" + name), "x"));
+    std::atomic<bool> stop{false};
+    TSearchRequest request;
+    request.roots = {dir.path()};
+    auto found = [&](const char* pattern) {
+      request.pattern = QString::fromUtf8(pattern);
+      QList<QByteArray> names;
+      for (const QString& path : SearchFiles(request, stop, {}).found) names << EncodeFileName(path).mid(folder.size() + 1);
+      return names;
+    };
+    QCOMPARE(found("*a*"), (QList<QByteArray>{"bad\xE9name.jpg", "caf\xE9.png", "plain.gif"}));
+    QCOMPARE(found("bad*"), QList<QByteArray>{"bad\xE9name.jpg"});
+    QCOMPARE(found("caf?.*"), QList<QByteArray>{"caf\xE9.png"});
+    QCOMPARE(found("*.png"), QList<QByteArray>{"caf\xE9.png"});
   }
 
   void prunedRootsAreNotEntered() {

@@ -1,6 +1,7 @@
 // Incremental rename: the number width rule, a batch that never replaces a
 // file (also when a line's target is a name a later line still holds), the
-// undo of the last batch, and the window around them.
+// undo of the last batch, a base name that would move the files elsewhere
+// refused, and the window around them.
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
@@ -13,6 +14,7 @@
 #include "gui_test_boxes.h"
 #include "gui_test_files.h"
 #include "gui_test_main.h"
+#include "modal_driver.h"
 
 using namespace vt_gui;
 
@@ -163,6 +165,33 @@ class TestIncrementalRename : public QObject {
     QCOMPARE(window.Lines(), (QStringList{files[0], files[2]}));
     window.ClearAllClick();
     QCOMPARE(window.lbRenameFiles->count(), 0);
+  }
+
+  // "/" in the base name would move the files into another folder: the
+  // window says so before asking anything, and the batch itself refuses.
+  void baseNameWithASlashIsRefused() {
+    QVERIFY(QDir(fDir.path()).mkpath(QStringLiteral("sub")));
+    const QStringList files = {File("a.jpg", "A"), File("b.gif", "B")};
+    for (const QString& base : {QStringLiteral("sub/Trip"), QStringLiteral("../Trip"), QStringLiteral("/tmp/Trip")}) {
+      TFakeBrowser browser;
+      TfrmIncRename window(&browser);
+      window.AddFiles(files);
+      window.txtNewName->setText(base);
+      TQuestions asked;
+      auto boxes = AnswerBoxes({QMessageBox::Ok});
+      window.btnRenameClick();
+      QCOMPARE(TextsOf(*boxes), QStringList{QStringLiteral("The new name cannot hold \"/\".")});
+      QCOMPARE(boxes->at(0).parentWindow.data(), &window);
+      QCOMPARE(asked.texts, QStringList());
+      QCOMPARE(window.Lines(), files);
+      QCOMPARE(browser.refreshes, 0);
+
+      const TRenameBatch batch = RenameBatch(files, base, QStringLiteral("1"));
+      QCOMPARE(batch.lines, (QStringList{kRenameErrorMark + files[0], kRenameErrorMark + files[1]}));
+      QVERIFY(batch.done.empty());
+    }
+    QCOMPARE(QDir(fDir.filePath(QStringLiteral("sub"))).entryList(QDir::Files), QStringList());
+    QVERIFY(QFile::exists(files[0]) && QFile::exists(files[1]));
   }
 
   void numberTakesDigitsOnly() {
