@@ -67,7 +67,7 @@ std::vector<TCliOption> ThumbsAndSheetOptions() {
        [](TCliJob& job, const std::string&) { job.quiet = true; }, "-q"},
       {"--no-clobber", "", "never replace an existing file; thumbs: such a picture fails", kThumbsAndSheet,
        [](TCliJob& job, const std::string&) { job.noClobber = true; }},
-      {"--bg", "COLOR", "background: thumbs default #e6fffe (the explorer's list), sheet default white",
+      {"--bg", "COLOR", "background: thumbs default #feffe6 (the explorer's list), sheet default white",
        kThumbsAndSheet, [](TCliJob& job, const std::string& arg) { job.background = ParseCliColour("--bg", arg); }},
       {"--cols", "N", "columns of the sheet, 2..20 (default 6)", kCmdSheet,
        [](TCliJob& job, const std::string& arg) { job.sheet.grid.cols = ParseCliInt("--cols", arg, 2, 20); }},

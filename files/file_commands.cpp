@@ -43,7 +43,11 @@ void DeleteFiles(const QStringList& paths, int deleteMode, const std::function<v
 }
 
 QString MoveFilesInto(const QStringList& paths, const QString& folder, bool copy, QWidget* parent) {
+  // The copies reach the disk together at the end, and only then are the
+  // moved files' sources deleted.
+  TFileBatch batch;
   QString moved;
+  QStringList sources;  // of the files moved or copied, in order
   for (const QString& path : paths) {
     const QString name = FileNameOf(path);
     const QString target = IncludeBackslash(folder) + name;
@@ -63,16 +67,29 @@ QString MoveFilesInto(const QStringList& paths, const QString& folder, bool copy
       const QString label = (copy ? QStringLiteral("Copying ") : QStringLiteral("Moving ")) + DisplayFileName(name);
       RunFileTask(parent, label, [&](TCopyProgress& progress) {
         if (copy)
-          CopyFileTo(path, target, &progress);
+          batch.Copy(path, target, &progress);
         else
-          MoveFileTo(path, target, &progress);
+          batch.Move(path, target, &progress);
       });
+      sources << path;
       moved = name;
     } catch (const EFileOperationCancelled&) {
       break;
     } catch (...) {
       ShowMessage(QStringLiteral("error moving file ") + DisplayFileName(path), parent);
     }
+  }
+  QStringList failed;
+  {
+    THourGlass hourGlass;
+    RunFileTask(parent, QStringLiteral("Writing to the disk"), [&](TCopyProgress&) { failed = batch.Finish(); });
+  }
+  for (const QString& path : failed) ShowMessage(QStringLiteral("error moving file ") + DisplayFileName(path), parent);
+  if (!failed.isEmpty()) {
+    // The last file that arrived, if any did.
+    moved.clear();
+    for (const QString& path : sources)
+      if (!failed.contains(AbsoluteFileName(path))) moved = FileNameOf(path);
   }
   return moved;
 }
