@@ -14,7 +14,7 @@
 #include <ctime>
 #include <map>
 #include <random>
-#include <set>
+#include <tuple>
 #include <utility>
 
 namespace {
@@ -37,10 +37,7 @@ std::string FolderOf(const std::string& file) {
 
 // Tests and file systems whose nameless files misbehave can ask for named
 // temporary files everywhere.
-bool NamelessFilesAllowed() {
-  static const bool allowed = std::getenv("VISTAMO_NO_O_TMPFILE") == nullptr;
-  return allowed;
-}
+bool NamelessFilesAllowed() { return std::getenv("VISTAMO_NO_O_TMPFILE") == nullptr; }
 
 // A name in `folder` that no other file is likely to have.
 std::string TempNameIn(const std::string& folder) {
@@ -70,20 +67,34 @@ std::string FollowLinks(std::string path) {
 }
 
 // Removes the temporary files of saves that died in `folder`: ours by name,
-// this user's, old, and with nobody holding their lock. Each folder is
-// looked at once a run.
+// this user's, old, and with nobody holding their lock. A folder is looked
+// at again only when the last look is older than a stale file has to be:
+// nothing is missed, and a batch into one folder reads it once.
 void RemoveStaleTemps(const std::string& folder) {
   const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir < 0) return;
-  struct stat st;
-  static std::mutex lock;
-  static std::set<std::pair<dev_t, ino_t>> seen;
+  // The folder by device, inode and birth time (where the file system keeps
+  // it): a folder made anew may get the inode of one removed before.
+  struct statx sx;
+  if (statx(dir, "", AT_EMPTY_PATH, STATX_INO | STATX_BTIME, &sx) != 0) {
+    close(dir);
+    return;
+  }
+  const bool born = sx.stx_mask & STATX_BTIME;
+  const std::tuple<unsigned, unsigned, unsigned long long, long long, unsigned> key{
+      sx.stx_dev_major, sx.stx_dev_minor, sx.stx_ino, born ? sx.stx_btime.tv_sec : 0,
+      born ? sx.stx_btime.tv_nsec : 0};
+  const std::time_t now = std::time(nullptr);
   {
+    static std::mutex lock;
+    static std::map<decltype(key), std::time_t> looked;
     const std::lock_guard<std::mutex> hold(lock);
-    if (fstat(dir, &st) != 0 || !seen.insert({st.st_dev, st.st_ino}).second) {
+    const auto it = looked.find(key);
+    if (it != looked.end() && now - it->second <= kStaleSeconds) {
       close(dir);
       return;
     }
+    looked[key] = now;
   }
   const int listed = dup(dir);
   DIR* entries = listed >= 0 ? fdopendir(listed) : nullptr;
@@ -92,7 +103,6 @@ void RemoveStaleTemps(const std::string& folder) {
     close(dir);
     return;
   }
-  const std::time_t now = std::time(nullptr);
   while (const dirent* e = readdir(entries)) {
     if (!IsTempName(e->d_name)) continue;
     const int fd = openat(dir, e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -248,6 +258,15 @@ void TAtomicFile::Fail(int error) const {
 }
 
 void TAtomicFile::Commit() {
+  try {
+    Put();
+  } catch (...) {
+    Discard();  // a failed commit leaves nothing behind, at once
+    throw;
+  }
+}
+
+void TAtomicFile::Put() {
   if (fchmod(fFd, fMode) != 0) Fail(errno);
   // A new file in a batch reaches the disk at the batch's Finish; its
   // writing starts now, so that Finish mostly waits for what is under way.

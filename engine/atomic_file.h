@@ -9,6 +9,8 @@
 // the next save into that folder removes those left by saves that died. The
 // process umask is never touched: a new file gets the usual 0666 less the
 // umask from the kernel, a replaced file keeps its permissions.
+// VISTAMO_NO_O_TMPFILE in the environment asks for named temporary files
+// everywhere (for tests, and for file systems whose nameless files fail).
 //
 // A commit either may replace what has the name, or never does: then the
 // file is linked in (or renamed with RENAME_NOREPLACE), which fails as one
@@ -106,6 +108,7 @@ class TAtomicFile {
 
  private:
   [[noreturn]] void Fail(int error) const;
+  void Put();
   void Place();
   void LinkNameless();
   // Closes and removes the temporary file.

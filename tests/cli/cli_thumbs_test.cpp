@@ -55,6 +55,24 @@ TEST(CliThumbs, FolderBecomesSquareThumbnailFiles) {
   EXPECT_EQ(small.Colors(25, 20), kThumbListBackground);
 }
 
+// The background --help names for thumbs is the one they get.
+TEST(CliThumbs, HelpNamesTheDefaultBackground) {
+  const TRun help = Cli({"--help"});
+  const std::string key = "thumbs default #";
+  const std::size_t at = help.out.find(key);
+  ASSERT_NE(at, std::string::npos) << help.out;
+  const std::string named = help.out.substr(at + key.size() - 1, 7);
+  vt::TempDir dir;
+  WritePicture(dir.File("tall.bmp"), 20, 60);
+  ASSERT_EQ(Cli({"thumbs", dir.File("tall.bmp"), "-o", dir.File("default"), "--size", "64"}).status, 0);
+  const TRun r = Cli({"thumbs", dir.File("tall.bmp"), "-o", dir.File("named"), "--size", "64", "--bg", named});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Contents(dir.File("named/thm_tall.bmp")), Contents(dir.File("default/thm_tall.bmp"))) << named;
+  TPixelGraphic g;
+  g.LoadFromFile(dir.File("default/thm_tall.bmp"));
+  EXPECT_EQ(g.Colors(0, 0), RGBOf(254, 255, 230));
+}
+
 TEST(CliThumbs, NeverReplacesAPictureAndGoesOnAfterAFailure) {
   vt::TempDir dir;
   WritePicture(dir.File("photo.bmp"), 40, 40);
