@@ -330,8 +330,9 @@ void TAtomicFile::LinkNameless() {
   Fail(EEXIST);
 }
 
-void WriteFileAtomically(const std::string& fileName, const std::function<void(TStream&)>& write) {
-  TAtomicFile file(fileName);
+void WriteFileAtomically(const std::string& fileName, const std::function<void(TStream&)>& write,
+                         TAtomicReplace replace) {
+  TAtomicFile file(fileName, replace);
   {
     TFileStream stream(file.TempName(), TFileMode::Create);
     write(stream);

@@ -126,7 +126,8 @@ class TAtomicFile {
 
 // Writes a whole file through a TAtomicFile: `write` fills the stream, then
 // the file takes the target's place. Nothing changes when `write` raises.
-void WriteFileAtomically(const std::string& fileName, const std::function<void(TStream&)>& write);
+void WriteFileAtomically(const std::string& fileName, const std::function<void(TStream&)>& write,
+                         TAtomicReplace replace = TAtomicReplace::Allowed);
 
 // Renames `from` to `to` unless `to` exists, as one step where the file
 // system allows it. Returns 0 or the errno of the failure (EEXIST when `to`

@@ -185,7 +185,8 @@ TEST(CliSaves, NoClobberKeepsANameTakenDuringTheEncode) {
 }
 
 // No output may be an input, by whatever name (the same name, "./", a link,
-// a hard link, standard input): refused before anything is read or written.
+// a hard link, standard input): refused before anything is read or written,
+// by convert, thumbs and sheet.
 TEST(CliSaves, OutputsNeverReplaceInputs) {
   vt::TempDir dir;
   const std::string d = dir.Path().string();
@@ -195,6 +196,7 @@ TEST(CliSaves, OutputsNeverReplaceInputs) {
   ASSERT_EQ(Cli({"convert", dir.File("x.png"), dir.File("b.jpg")}).status, 0);
   fs::create_symlink("x.png", dir.File("link.png"));
   fs::create_hard_link(dir.File("x.png"), dir.File("hard.png"));
+  fs::create_hard_link(dir.File("x.bmp"), dir.File("thm_x.bmp"));
   std::map<std::string, std::string> before;
   for (const std::string& name : NamesIn(d)) before[name] = Bytes(dir.File(name));
   const std::string p = "vistamo-cli: ";
@@ -208,6 +210,8 @@ TEST(CliSaves, OutputsNeverReplaceInputs) {
       {"cd '" + d + "' && $CLI convert x.png link.png", p + "link.png" + isInput},
       {"cd '" + d + "' && $CLI convert x.png hard.png", p + "hard.png" + isInput},
       {"cd '" + d + "' && $CLI convert - x.png < x.png", p + "x.png" + isInput},
+      {"cd '" + d + "' && $CLI thumbs x.bmp -o .",
+       p + "x.bmp: the thumbnail ./thm_x.bmp would replace a picture; choose a prefix or another folder\n"},
       {"cd '" + d + "' && $CLI sheet a.jpg b.jpg -o a.jpg",
        p + "a.jpg: is one of the sheet's pictures; the sheet never replaces one, choose another name\n"},
       {"cd '" + d + "' && $CLI sheet b.jpg --bg-image a.jpg -o a.jpg",
