@@ -68,7 +68,7 @@ for i in $(seq -w 1 1000); do head -c 1048576 /dev/urandom >"$work/src/f$i.bin";
 sync
 for round in 1 2 3; do
   rm -rf "$work/dst" "$work/cp"; mkdir "$work/dst" "$work/cp"; sync
-  echo -n "mover: "; "$bench" copy "$work/src" "$work/dst"
+  "$bench" copy "$work/src" "$work/dst"
   echo -n "cp: "; timed cp "$work"/src/*.bin "$work/cp/"
   rm -rf "$work/cp"; mkdir "$work/cp"; sync
   echo -n "cp, then sync: "; timed bash -c "cp '$work'/src/*.bin '$work/cp/' && sync"

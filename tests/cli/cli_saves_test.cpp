@@ -33,16 +33,9 @@ const std::string& kCli = vt::kCliProgram;
 
 TRun Cli(std::vector<std::string> args) { return vt::RunCli(std::move(args)); }
 
-TRun Shell(const std::string& script) {
-  TRun r;
-  r.status = vt::RunCommand({"sh", "-c", "CLI='" + kCli + "'; " + script}, &r.out, &r.err);
-  return r;
-}
+TRun Shell(const std::string& script) { return vt::RunCliShell(script); }
 
-std::string Bytes(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+std::string Bytes(const std::string& file) { return vt::FileContents(file); }
 
 std::vector<std::string> NamesIn(const std::string& dir) {
   std::vector<std::string> names;
