@@ -121,6 +121,37 @@ TEST(CliSheet, SameSheetAsTheLibraryDraws) {
         << "row " << y;
 }
 
+// Without options the sheet has the ThumbVis Options window's defaults
+// (sharpened, red border, shadow); each effect has a switch to leave it off.
+TEST(CliSheet, DefaultsAreTheOptionsWindowsAndEachEffectSwitchesOff) {
+  vt::TempDir dir;
+  const std::vector<std::string> files = {dir.File("a.bmp"), dir.File("b.bmp")};
+  WritePicture(files[0], 120, 50);
+  WritePicture(files[1], 40, 90);
+  struct Case {
+    std::vector<std::string> switches;
+    TSheetOptions options;
+  };
+  std::vector<Case> cases(2);
+  cases[1].switches = {"--no-sharpen", "--no-border", "--no-shadow"};
+  cases[1].options.autoSharpen = cases[1].options.border = cases[1].options.shadow = false;
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"sheet", files[0], files[1], "-o", dir.File("sheet.png")};
+    args.insert(args.end(), c.switches.begin(), c.switches.end());
+    const TRun r = Cli(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    TSheetEvents events;
+    const auto expected = RenderSheet(c.options, files, events, 1);
+    TPixelGraphic written;
+    written.LoadFromFile(dir.File("sheet.png"));
+    ASSERT_EQ(written.Width(), expected->Width());
+    ASSERT_EQ(written.Height(), expected->Height());
+    for (int y = 0; y < written.Height(); ++y)
+      ASSERT_EQ(std::memcmp(written.ScanLine(y), expected->ScanLine(y), std::size_t(written.Width()) * 3), 0)
+          << c.switches.size() << " switches, row " << y;
+  }
+}
+
 TEST(CliSheet, OversizedSheetIsRefusedByItsSize) {
   vt::TempDir dir;
   WritePicture(dir.File("a.bmp"), 10, 10);
