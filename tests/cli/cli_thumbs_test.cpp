@@ -27,6 +27,23 @@ std::string Contents(const std::string& file) {
   return text;
 }
 
+// The sheet the library draws of `files` with `options`, row for row the
+// one vistamo-cli wrote as `written`.
+::testing::AssertionResult SameAsLibrarySheet(const std::string& written, const TSheetOptions& options,
+                                              const std::vector<std::string>& files) {
+  TSheetEvents events;
+  const auto expected = RenderSheet(options, files, events, 1);
+  TPixelGraphic sheet;
+  sheet.LoadFromFile(written);
+  if (sheet.Width() != expected->Width() || sheet.Height() != expected->Height())
+    return ::testing::AssertionFailure() << "size " << sheet.Width() << "x" << sheet.Height() << ", the library's "
+                                         << expected->Width() << "x" << expected->Height();
+  for (int y = 0; y < sheet.Height(); ++y)
+    if (std::memcmp(sheet.ScanLine(y), expected->ScanLine(y), std::size_t(sheet.Width()) * 3) != 0)
+      return ::testing::AssertionFailure() << "row " << y << " differs";
+  return ::testing::AssertionSuccess();
+}
+
 }  // namespace
 
 TEST(CliThumbs, FolderBecomesSquareThumbnailFiles) {
@@ -110,15 +127,7 @@ TEST(CliSheet, SameSheetAsTheLibraryDraws) {
   o.footerText = "Last page";
   o.useBackgroundImage = true;
   o.backgroundImage = dir.File("tile.bmp");
-  TSheetEvents events;
-  const auto expected = RenderSheet(o, files, events, 1);
-  TPixelGraphic written;
-  written.LoadFromFile(dir.File("sheet.png"));
-  ASSERT_EQ(written.Width(), expected->Width());
-  ASSERT_EQ(written.Height(), expected->Height());
-  for (int y = 0; y < written.Height(); ++y)
-    ASSERT_EQ(std::memcmp(written.ScanLine(y), expected->ScanLine(y), std::size_t(written.Width()) * 3), 0)
-        << "row " << y;
+  EXPECT_TRUE(SameAsLibrarySheet(dir.File("sheet.png"), o, files));
 }
 
 // Without options the sheet has the ThumbVis Options window's defaults
@@ -140,15 +149,7 @@ TEST(CliSheet, DefaultsAreTheOptionsWindowsAndEachEffectSwitchesOff) {
     args.insert(args.end(), c.switches.begin(), c.switches.end());
     const TRun r = Cli(args);
     ASSERT_EQ(r.status, 0) << r.err;
-    TSheetEvents events;
-    const auto expected = RenderSheet(c.options, files, events, 1);
-    TPixelGraphic written;
-    written.LoadFromFile(dir.File("sheet.png"));
-    ASSERT_EQ(written.Width(), expected->Width());
-    ASSERT_EQ(written.Height(), expected->Height());
-    for (int y = 0; y < written.Height(); ++y)
-      ASSERT_EQ(std::memcmp(written.ScanLine(y), expected->ScanLine(y), std::size_t(written.Width()) * 3), 0)
-          << c.switches.size() << " switches, row " << y;
+    EXPECT_TRUE(SameAsLibrarySheet(dir.File("sheet.png"), c.options, files)) << c.switches.size() << " switches";
   }
 }
 
