@@ -129,7 +129,8 @@ void CopyFileInBatch(const QString& sourceName, const QString& destName, TCopyPr
   if (::fstat(in.fd, &st) != 0 || !S_ISREG(st.st_mode)) Fail(QStringLiteral("Cannot open file %1").arg(Shown(source)));
   ::fcntl(in.fd, F_SETFL, ::fcntl(in.fd, F_GETFL) & ~O_NONBLOCK);
   if (Exists(dest)) Fail(QStringLiteral("Cannot create file %1").arg(Shown(dest)), EEXIST);
-  if (progress) progress->total = st.st_size;
+  // A batch of files may have set the total of all of them.
+  if (progress && progress->total == 0) progress->total = st.st_size;
 
   TAtomicFile out = NewFile(dest, batch);
   const int fd = out.Descriptor();
