@@ -37,12 +37,13 @@ TAvifDecoder::~TAvifDecoder() {
 avifCropRect ShownRect(const avifImage* image) {
   avifCropRect rect{0, 0, image->width, image->height};
   if (image->transformFlags & AVIF_TRANSFORM_CLAP) {
-    avifCropRect clap{};
-    avifDiagnostics diagnostics;
-    if (avifCropRectConvertCleanApertureBox(&clap, &image->clap, image->width, image->height, image->yuvFormat,
-                                            &diagnostics) &&
-        clap.width > 0 && clap.height > 0)
-      rect = clap;
+    const avifCleanApertureBox& box = image->clap;
+    const TCleanAperture clap{box.widthN,  box.widthD,
+                              box.heightN, box.heightD,
+                              static_cast<std::int32_t>(box.horizOffN), box.horizOffD,
+                              static_cast<std::int32_t>(box.vertOffN),  box.vertOffD};
+    TCropRect crop;
+    if (CleanApertureRect(clap, image->width, image->height, crop)) rect = {crop.x, crop.y, crop.width, crop.height};
   }
   return rect;
 }

@@ -9,7 +9,7 @@
 
 #include "format_errors.h"
 #include "formats/avif/avif.h"
-#include "formats/avif/avif_orientation.h"
+#include "formats/avif/avif_geometry.h"
 
 using EAvif = EPGAVIFFileFormatReaderWriter;
 inline constexpr const char* kAvifName = "AVIF";

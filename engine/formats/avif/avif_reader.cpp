@@ -93,7 +93,8 @@ void ConvertInto(const avifImage* image, TPixelGraphic& graphic) {
   const std::uint32_t viewLeft = AlignDown(rect.x, shiftX);
   const std::uint32_t viewWidth = rect.x + rect.width - viewLeft;
   const int channels = alpha ? 4 : 3;
-  std::vector<std::uint8_t> strip(static_cast<std::size_t>(viewWidth) * channels * (kStripRows + 2 * kStripOverlap));
+  // Aligning the view's top to the chroma rows may add one row more.
+  std::vector<std::uint8_t> strip(static_cast<std::size_t>(viewWidth) * channels * (kStripRows + 2 * kStripOverlap + 1));
   std::vector<std::uint8_t> row(static_cast<std::size_t>(width) * 3);
   std::unique_ptr<avifImage, TAvifImageDeleter> view(avifImageCreateEmpty());
   if (!view) AvifError("Out of memory");
@@ -107,6 +108,7 @@ void ConvertInto(const avifImage* image, TPixelGraphic& graphic) {
       const std::uint32_t viewTop = AlignDown(first >= kStripOverlap ? first - kStripOverlap : 0, shiftY);
       const std::uint32_t viewBottom = std::min<std::uint32_t>(first + rows + kStripOverlap, image->height);
       const avifCropRect viewRect{viewLeft, viewTop, viewWidth, viewBottom - viewTop};
+      if (static_cast<std::size_t>(viewRect.height) * viewWidth * channels > strip.size()) AvifError(EngineMessage(30));
       CheckAvif(avifImageSetViewRect(view.get(), image, &viewRect));
       avifRGBImage rgb;
       avifRGBImageSetDefaults(&rgb, view.get());
@@ -115,7 +117,12 @@ void ConvertInto(const avifImage* image, TPixelGraphic& graphic) {
       rgb.alphaPremultiplied = AVIF_FALSE;
       rgb.rowBytes = viewWidth * static_cast<std::uint32_t>(channels);
       rgb.pixels = strip.data();
-      CheckAvif(avifImageYUVToRGB(view.get(), &rgb));
+      const avifResult converted = avifImageYUVToRGB(view.get(), &rgb);
+      // libavif converts the common colour matrices only (not the constant
+      // luminance ones of some HDR files).
+      if (converted == AVIF_RESULT_REFORMAT_FAILED)
+        AvifError(EngineMessage(30) + " (matrix coefficients " + std::to_string(image->matrixCoefficients) + ")");
+      CheckAvif(converted);
       for (int r = 0; r < rows; ++r) {
         const std::uint8_t* source = strip.data() + static_cast<std::size_t>(first + r - viewTop) * rgb.rowBytes +
                                      static_cast<std::size_t>(rect.x - viewLeft) * channels;
