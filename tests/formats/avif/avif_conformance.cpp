@@ -24,7 +24,7 @@ namespace {
 std::string AvifdecInfo(const std::filesystem::path& file) {
   static std::map<std::string, std::string> known;
   auto [it, added] = known.try_emplace(file.string());
-  if (added) vt::RunCommand({"avifdec", "--no-strict", "--info", file.string()}, &it->second);
+  if (added) vt::RunCommand({"avifdec", "-j", "all", "--no-strict", "--info", file.string()}, &it->second);
   return it->second;
 }
 
@@ -82,14 +82,16 @@ conf::TFormatRules AvifRules() {
         info.find("Alpha          : Absent") != std::string::npos)
       return MonochromeReference(e.FullPath(), out, why);
     vt::TempDir dir;
-    const ref::TRaw rgba = ref::DecodeThroughPng(
-        {"avifdec", "-j", "all", "--png-compress", "0", "--no-strict", "-d", "8", e.FullPath().string(), dir.File("x.png")}, dir.File("x.png"));
-    if (rgba.Empty()) {
+    if (vt::RunCommand({"avifdec", "-j", "all", "--png-compress", "0", "--no-strict", "-d", "8",
+                        e.FullPath().string(), dir.File("x.png")}) != 0) {
       why = "avifdec could not decode it";
       return false;
     }
-    const ref::TRaw rgb = ref::ComposeOnto(rgba, image.BackGroundColor());
-    out = {rgb.width, rgb.height, rgb.pixels, {}};
+    // avifdec's PNG, composed onto the same background by the PNG reader.
+    TPixelGraphic reference;
+    reference.SetBackGroundColor(image.BackGroundColor());
+    reference.LoadFromFile(dir.File("x.png"));
+    out = conf::EngineRgb(reference);
     return true;
   };
   return r;
@@ -99,5 +101,8 @@ conf::TFormatRules AvifRules() {
 
 TEST(Conformance, Avif) {
   if (!vt::HaveProgram("avifdec")) GTEST_SKIP() << "avifdec (package libavif-bin) is not installed";
+  const bool savedGammaCorrection = GammaCorrection;
+  GammaCorrection = false;  // the references' samples as stored
   conf::RunConformance(AvifRules());
+  GammaCorrection = savedGammaCorrection;
 }
