@@ -9,8 +9,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
+#include <algorithm>
 
 #include "PGraphic.h"
+#include "animation.h"
 
 inline void FuzzSetup() {
   static const bool done = [] {
@@ -63,6 +66,19 @@ inline void FuzzGetInfo(TFileFormatReader& reader, const std::uint8_t* data, std
   TFileInfo info;
   try {
     reader.GetInfo(stream, index, info);
+  } catch (const EPixelGraphic&) {
+  }
+}
+
+// Opens the animation of `data` (when it is one) and decodes a few frames,
+// past the end once so that it starts over.
+inline void FuzzAnimation(const TAnimatedReader& reader, const std::uint8_t* data, std::size_t size) {
+  try {
+    auto animation = reader.OpenAnimation(std::vector<std::uint8_t>(data, data + size), 0x808080);
+    if (!animation) return;
+    TPixelGraphic frame;
+    const int frames = std::min(animation->FrameCount(), 3) + 1;
+    for (int i = 0; i < frames; ++i) animation->NextFrame(frame);
   } catch (const EPixelGraphic&) {
   }
 }

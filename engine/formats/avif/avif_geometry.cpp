@@ -39,8 +39,8 @@ bool CleanApertureRect(const TCleanAperture& clap, std::uint32_t width, std::uin
   // The size must be whole pixels; the left edge lies at the centre's
   // offset plus half the picture less half the aperture.
   if (std::fmod(cropW2, 2) != 0 || std::fmod(cropH2, 2) != 0 || cropW2 <= 0 || cropH2 <= 0) return false;
-  const double left2 = offX2 + (double{width} - 1) - (cropW2 / 2 - 1);
-  const double top2 = offY2 + (double{height} - 1) - (cropH2 / 2 - 1);
+  const double left2 = offX2 + (static_cast<double>(width) - 1) - (cropW2 / 2 - 1);
+  const double top2 = offY2 + (static_cast<double>(height) - 1) - (cropH2 / 2 - 1);
   if (std::fmod(left2, 2) != 0 || std::fmod(top2, 2) != 0) return false;
   const double left = left2 / 2, top = top2 / 2, w = cropW2 / 2, h = cropH2 / 2;
   if (left < 0 || top < 0 || left + w > width || top + h > height) return false;

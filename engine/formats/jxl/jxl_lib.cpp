@@ -60,7 +60,10 @@ void TJxlDecoder::Feed() {
   const std::size_t step = std::max(fData.size() / 10, kMinimumStep);
   fFed = std::min(fData.size(), fFed + step);
   JxlDecoderSetInput(fDecoder, fData.data() + fOffset, fFed - fOffset);
-  if (fFed == fData.size()) JxlDecoderCloseInput(fDecoder);
+  // Closed input makes a cut file an error instead of a call for more
+  // input, which would lose the part decoded; only metadata boxes at the
+  // end of a file need it.
+  if (fFed == fData.size() && (fEvents & JXL_DEC_BOX)) JxlDecoderCloseInput(fDecoder);
 }
 
 JxlDecoderStatus TJxlDecoder::Process(const std::function<bool(int)>& step) {

@@ -1,0 +1,21 @@
+// AVIF reader on hostile bytes: the primary picture, a later image, the
+// information query and the metadata.
+#include "formats/avif/avif.h"
+#include "fuzz_common.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  FuzzSetup();
+  static TAVIFFileFormatReader reader;
+  for (int index : {0, 1}) {
+    TPixelGraphic graphic;
+    graphic.ReadWarningAction = pgwaOKBox;
+    FuzzRead(reader, data, size, graphic, index);
+  }
+  FuzzGetInfo(reader, data, size);
+  try {
+    TBorrowedMemoryStream stream(data, static_cast<std::int64_t>(size));
+    ReadAvifMetadata(stream);
+  } catch (const EPixelGraphic&) {
+  }
+  return 0;
+}
