@@ -21,10 +21,14 @@ class TStream;
 // Pixels believed whatever the file holds (8192 x 8192).
 constexpr std::int64_t kFreeCodedPixels = std::int64_t{64} << 20;
 constexpr std::int64_t kCodedPixelsPerByte = 1024;
+// The canvas of an animation believed whatever the file holds (4096 x
+// 4096): its decoder keeps more than one canvas, and every frame is composed
+// on all of it.
+constexpr std::int64_t kFreeCanvasPixels = std::int64_t{16} << 20;
 // Pixels an animation may have decoded and composed before the frame asked
 // for: each frame costs a canvas, so a long animation of a large canvas must
 // hold data for its frames.
-constexpr std::int64_t kFreeAnimationPixels = std::int64_t{1} << 30;
+constexpr std::int64_t kFreeAnimationPixels = std::int64_t{256} << 20;
 // Frames (or images) of one file the readers decode or count.
 constexpr int kMaxCodedFrames = 10000;
 // Files larger than this are not read into memory.

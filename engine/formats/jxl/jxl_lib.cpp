@@ -23,10 +23,13 @@ constexpr int kStepScale = 1000;
 TJxlDecoder::TJxlDecoder(const std::vector<std::uint8_t>& data, int events) : fData(data), fEvents(events) {
   fDecoder = JxlDecoderCreate(nullptr);
   if (!fDecoder) JxlError("Out of memory");
-  fRunner = JxlThreadParallelRunnerCreate(nullptr, JxlThreadParallelRunnerDefaultNumWorkerThreads());
-  if (!fRunner || JxlDecoderSetParallelRunner(fDecoder, JxlThreadParallelRunner, fRunner) != JXL_DEC_SUCCESS) {
-    Release();
-    JxlError("Out of memory");
+  // Threads only where pixels are decoded; headers and boxes need none.
+  if (events & JXL_DEC_FULL_IMAGE) {
+    fRunner = JxlThreadParallelRunnerCreate(nullptr, JxlThreadParallelRunnerDefaultNumWorkerThreads());
+    if (!fRunner || JxlDecoderSetParallelRunner(fDecoder, JxlThreadParallelRunner, fRunner) != JXL_DEC_SUCCESS) {
+      Release();
+      JxlError("Out of memory");
+    }
   }
   try {
     Rewind();
@@ -96,7 +99,9 @@ void RequireJxlFits(const JxlBasicInfo& info, std::size_t dataBytes, int index) 
   const std::int64_t planes = std::int64_t{info.num_color_channels} + info.num_extra_channels;
   const std::int64_t pixels = ProductOrMax(ProductOrMax(info.xsize, info.ysize), std::max<std::int64_t>(planes, 3)) / 3;
   const auto bytes = static_cast<std::int64_t>(dataBytes);
-  if (!PlausibleCodedPixels(pixels, bytes, kFreeJxlPixels) ||
+  // An animation keeps reference frames and composes every frame whole.
+  const std::int64_t freePixels = info.have_animation ? std::min(kFreeCanvasPixels, kFreeJxlPixels) : kFreeJxlPixels;
+  if (!PlausibleCodedPixels(pixels, bytes, freePixels) ||
       !PlausibleAnimationPixels(ProductOrMax(pixels, std::int64_t{index} + 1), bytes))
     JxlError("Not enough image data");
 }

@@ -17,7 +17,8 @@ constexpr double kMaxSide = 32767;
 
 TSvgSize SvgDrawingSize(double width, double height, std::int64_t dataBytes) {
   if (!(width > 0) || !(height > 0) || !std::isfinite(width) || !std::isfinite(height)) return {1, 1};
-  const double cap = static_cast<double>(MaxImageBytes) / 3;
+  // The drawing surface holds four bytes a pixel, more than the picture.
+  const double cap = static_cast<double>(MaxImageBytes) / 4;
   const double budget = std::min(kFreeSvgPixels + kSvgPixelsPerByte * static_cast<double>(std::max<std::int64_t>(dataBytes, 0)), cap);
   double scale = 1;
   if (width * height > budget) scale = std::sqrt(budget / (width * height));

@@ -26,13 +26,19 @@ struct TIncrementalDecoder {
 // the decoding.
 constexpr std::size_t kMinimumStep = std::size_t{64} << 10;
 
-void RequirePlausible(std::int64_t width, std::int64_t height, std::size_t dataBytes, int bytesPerPixel) {
+void RequirePlausible(std::int64_t width, std::int64_t height, std::size_t dataBytes, int bytesPerPixel,
+                      std::int64_t freePixels = kFreeCodedPixels) {
   RequireImageFits(width, height, cr24Bit);
   // A decoding buffer beside the picture must fit the same cap.
   if (bytesPerPixel > 0 && ProductOrMax(ProductOrMax(width, height), bytesPerPixel) > MaxImageBytes)
     throw EPixelGraphic(EngineMessageFmt(31, "CreateDIBSection"));
-  if (!PlausibleCodedPixels(ProductOrMax(width, height), static_cast<std::int64_t>(dataBytes)))
+  if (!PlausibleCodedPixels(ProductOrMax(width, height), static_cast<std::int64_t>(dataBytes), freePixels))
     WebPError("Not enough image data");
+}
+
+// An animation's canvas: two of four bytes a pixel in the decoder.
+void RequirePlausibleCanvas(const TWebPFacts& facts, std::size_t dataBytes) {
+  RequirePlausible(facts.width, facts.height, dataBytes, 8, kFreeCanvasPixels);
 }
 
 void ReadStill(const std::vector<std::uint8_t>& data, const TWebPFacts& facts, TPixelGraphic& graphic) {
@@ -102,8 +108,7 @@ void ReadStill(const std::vector<std::uint8_t>& data, const TWebPFacts& facts, T
 void ReadFrame(const std::vector<std::uint8_t>& data, const TWebPFacts& facts, TPixelGraphic& graphic, int index) {
   const int count = std::min(facts.frames, kMaxCodedFrames);
   if (index >= count) WebPError(EngineMessageFmt(7, "Index"));
-  // The decoder keeps two canvases of four bytes a pixel.
-  RequirePlausible(facts.width, facts.height, data.size(), 8);
+  RequirePlausibleCanvas(facts, data.size());
   if (!PlausibleAnimationPixels(ProductOrMax(ProductOrMax(facts.width, facts.height), index + 1),
                                 static_cast<std::int64_t>(data.size())))
     WebPError("Not enough image data");
@@ -194,7 +199,7 @@ std::unique_ptr<TAnimationDecoder> TWEBPFileFormatReader::OpenAnimation(std::vec
   GuardFormatErrors<EWebP>(kWebPName, [&] {
     const TWebPFacts facts = WebPFactsOf(data);
     if (!facts.animated || facts.frames < 2) return;
-    RequirePlausible(facts.width, facts.height, data.size(), 8);
+    RequirePlausibleCanvas(facts, data.size());
     animation = MakeWebPAnimation(std::move(data), background);
   });
   return animation;
