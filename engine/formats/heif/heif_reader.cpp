@@ -5,6 +5,7 @@
 #include "alpha_rows.h"
 #include "coded_limits.h"
 #include "formats/heif/heif_lib.h"
+#include "formats/heif/heif_properties.h"
 #include "pg_stream.h"
 #include "pixel_graphic.h"
 
@@ -31,11 +32,26 @@ void OnProgress(heif_progress_step, int progress, void* user) {
 
 void EndProgress(heif_progress_step, void*) {}
 
+// Besides the picture, libde265 holds frames of the size the coded data
+// declares, and libheif a converted copy: fewer pixels are believed for
+// free than for the other formats.
+constexpr std::int64_t kFreeHeifPixels = std::int64_t{32} << 20;
+
+// What the coded data declares, before any of it is decoded: AV1 items go to
+// the AVIF reader's limits, which libheif does not set for its AV1 decoder.
+void RequirePlausibleCoding(const std::vector<std::uint8_t>& data) {
+  const THeifCodedFacts facts = ScanHeifCodedFacts(data);
+  if (facts.av1) HeifError(EngineMessage(30) + " (AV1 in a HEIF file)");
+  if (!PlausibleCodedPixels(facts.largestPictureSamples, static_cast<std::int64_t>(data.size()), kFreeHeifPixels))
+    HeifError("Not enough image data");
+}
+
 void RequirePlausible(const heif_image_handle* handle, int width, int height, std::size_t dataBytes) {
   RequireImageFits(width, height, cr24Bit);
   const std::int64_t coded = ProductOrMax(std::max(heif_image_handle_get_ispe_width(handle), 0),
                                           std::max(heif_image_handle_get_ispe_height(handle), 0));
-  if (!PlausibleCodedPixels(std::max(coded, ProductOrMax(width, height)), static_cast<std::int64_t>(dataBytes)))
+  if (!PlausibleCodedPixels(std::max(coded, ProductOrMax(width, height)), static_cast<std::int64_t>(dataBytes),
+                            kFreeHeifPixels))
     HeifError("Not enough image data");
 }
 
@@ -54,6 +70,7 @@ void ComposePremultipliedRgbaRow(const std::uint8_t* rgba, int count, TRGB backg
 
 void ReadHeifBody(TStream& stream, TPixelGraphic& graphic, int index) {
   const std::vector<std::uint8_t> data = ReadCodedFile(stream);
+  RequirePlausibleCoding(data);
   const THeifFile file(data);
   const THeifPtr<heif_image_handle> handle = file.Handle(index);
   RequirePlausible(handle.get(), heif_image_handle_get_width(handle.get()), heif_image_handle_get_height(handle.get()),

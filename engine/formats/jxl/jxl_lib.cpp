@@ -14,8 +14,10 @@ namespace {
 // libjxl keeps every channel of a frame as 32-bit floats besides its
 // reference frames: it believes fewer pixels for free than the others.
 constexpr std::int64_t kFreeJxlPixels = std::int64_t{32} << 20;
-// Steps of input: a tenth of the file, but never less than this.
-constexpr std::size_t kMinimumStep = std::size_t{256} << 10;
+// Steps of input: a tenth of the file, but never less than this. libjxl
+// decodes the groups it has in parallel, so small steps would cost it its
+// threads: photos come in one step, only very large files in several.
+constexpr std::size_t kMinimumStep = std::size_t{16} << 20;
 constexpr int kStepScale = 1000;
 
 }  // namespace

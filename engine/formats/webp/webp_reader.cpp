@@ -23,8 +23,8 @@ struct TIncrementalDecoder {
 
 // Bytes handed to the decoder per step: a tenth of the file, as raw pixel
 // reads report progress, but not so little that the steps cost more than
-// the decoding.
-constexpr std::size_t kMinimumStep = std::size_t{64} << 10;
+// the decoding (a photo comes in one step).
+constexpr std::size_t kMinimumStep = std::size_t{4} << 20;
 
 void RequirePlausible(std::int64_t width, std::int64_t height, std::size_t dataBytes, int bytesPerPixel,
                       std::int64_t freePixels = kFreeCodedPixels) {

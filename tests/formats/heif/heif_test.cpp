@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "formats/heif/heif.h"
+#include "formats/heif/heif_properties.h"
 #include "support/image_helpers.h"
 #include "support/picture_tools.h"
 #include "support/reference_decoders.h"
@@ -93,15 +94,31 @@ TEST(HeifReader, EveryTopLevelPictureIsAnImageThePrimaryFirst) {
             0u);
 }
 
-TEST(HeifReader, AppliesThePicturesOwnRotationAndMirror) {
+// libheif's AV1 decoder runs without a frame size limit: AV1 pictures are
+// the AVIF reader's, which sets one.
+TEST(HeifReader, LeavesAv1PicturesToTheAvifReader) {
   VT_REQUIRE_TEST_IMAGES();
-  const auto linkU = vt::TestImagesDir() / "av1-avif/testFiles/Link-U";
-  const ref::TRaw original = ref::ComposeOnto(ref::DecodeWithPillow((linkU / "kimono.png").string()), 0);
-  ASSERT_FALSE(original.pixels.empty());
-  for (const char* name : {"kimono.rotate90.avif", "kimono.mirror-vertical.rotate270.avif"}) {
-    const auto g = ReadHeif(ref::ReadBytes((linkU / name).string()));
-    EXPECT_LT(vt::MeanDifference(ref::RgbOf(*g), original), 4.0) << name;
-  }
+  const auto file = vt::TestImagesDir() / "av1-avif/testFiles/Link-U/kimono.rotate90.avif";
+  EXPECT_EQ(vt::ErrorOfClass<EPGHEIFFileFormatReader>([&] { ReadHeif(ref::ReadBytes(file.string())); }),
+            "HEIF: Not supported subformat (AV1 in a HEIF file)");
+  TPixelGraphic g;
+  g.LoadFromFile(file.string());  // by content: the AVIF reader
+  EXPECT_EQ(g.Width(), 722);
+}
+
+// The picture size the HEVC parameter set declares, which the decoder
+// allocates by.
+TEST(HeifProperties, ReadsThePictureSizeOfHevcParameterSets) {
+  VT_REQUIRE_PROGRAMS("heif-enc");
+  vt::TempDir dir;
+  ASSERT_TRUE(vt::WritePatternPng(dir.File("p.png"), 200, 120, false));
+  ASSERT_TRUE(vt::RunTool({"heif-enc", dir.File("p.png"), "-o", dir.File("p.heic")}));
+  const THeifCodedFacts facts = ScanHeifCodedFacts(ref::ReadBytes(dir.File("p.heic")));
+  EXPECT_FALSE(facts.av1);
+  // x265 codes whole 8 x 8 blocks at least: 200 x 120 exactly here.
+  EXPECT_EQ(facts.largestPictureSamples, 200 * 120);
+  // A cut or foreign file gives nothing rather than garbage.
+  EXPECT_EQ(ScanHeifCodedFacts(vt::Bytes(40, 0xFF)).largestPictureSamples, 0);
 }
 
 TEST(HeifReader, KeepsTheFilesProfileAndExifReachable) {
