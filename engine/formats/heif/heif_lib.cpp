@@ -1,6 +1,7 @@
 #include "formats/heif/heif_lib.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "coded_limits.h"
 
@@ -11,6 +12,9 @@ void CheckHeif(const heif_error& error) {
 
 THeifFile::THeifFile(const std::vector<std::uint8_t>& data) : fContext(heif_context_alloc()) {
   if (!fContext) HeifError("Out of memory");
+  const double believed = static_cast<double>(kFreeHeifPixels) + static_cast<double>(data.size()) * kCodedPixelsPerByte;
+  heif_context_set_maximum_image_size_limit(fContext.get(),
+                                            static_cast<int>(std::min(std::sqrt(believed), double{INT32_MAX})));
   CheckHeif(heif_context_read_from_memory_without_copy(fContext.get(), data.data(), data.size(), nullptr));
   const int count = std::min(heif_context_get_number_of_top_level_images(fContext.get()), kMaxCodedFrames);
   std::vector<heif_item_id> ids(static_cast<std::size_t>(std::max(count, 0)));

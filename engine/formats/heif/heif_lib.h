@@ -12,6 +12,11 @@
 #include "formats/heif/heif.h"
 
 using EHeif = EPGHEIFFileFormatReader;
+
+// Besides the picture, libde265 holds frames of the size the coded data
+// declares, and libheif converted copies: fewer pixels are believed for free
+// than for the other formats.
+inline constexpr std::int64_t kFreeHeifPixels = std::int64_t{32} << 20;
 inline constexpr const char* kHeifName = "HEIF";
 
 [[noreturn]] inline void HeifError(const std::string& text) { FormatError<EHeif>(kHeifName, text); }
@@ -28,7 +33,9 @@ template <class T>
 using THeifPtr = std::unique_ptr<T, THeifDeleter>;
 
 // A file read from memory that the context does not copy: `data` must
-// outlive it.
+// outlive it. No picture inside it (a tile, an alpha plane, a transformed
+// copy) may be larger on either side than a square the file's bytes can
+// stand for: libheif refuses those itself before it allocates them.
 class THeifFile {
  public:
   explicit THeifFile(const std::vector<std::uint8_t>& data);

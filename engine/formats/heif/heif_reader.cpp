@@ -32,11 +32,6 @@ void OnProgress(heif_progress_step, int progress, void* user) {
 
 void EndProgress(heif_progress_step, void*) {}
 
-// Besides the picture, libde265 holds frames of the size the coded data
-// declares, and libheif a converted copy: fewer pixels are believed for
-// free than for the other formats.
-constexpr std::int64_t kFreeHeifPixels = std::int64_t{32} << 20;
-
 // What the coded data declares, before any of it is decoded: AV1 items go to
 // the AVIF reader's limits, which libheif does not set for its AV1 decoder.
 void RequirePlausibleCoding(const std::vector<std::uint8_t>& data) {
