@@ -46,7 +46,7 @@ for i in range(30000):
     x, y, r = random.randrange(6000), random.randrange(4000), random.randrange(5, 120)
     c = '#%06x' % random.randrange(1 << 24)
     if i % 2:
-        out.append('<circle cx="%d" cy="%d" r="%d" fill="%s" opacity="0.6"/>' % (x, y, r, c))
+        out.append('<circle cx="%d" cy="%d" r="%d" fill="%s" fill-opacity="0.6"/>' % (x, y, r, c))
     else:
         out.append('<rect x="%d" y="%d" width="%d" height="%d" fill="%s"/>' % (x, y, 2 * r, r, c))
 out.append('</svg>')
