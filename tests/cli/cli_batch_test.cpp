@@ -22,17 +22,9 @@ using TRun = vt::TCliRun;
 
 TRun Cli(std::vector<std::string> args) { return vt::RunCli(std::move(args)); }
 
-// A shell command line; $CLI is the program.
-TRun Shell(const std::string& script) {
-  TRun r;
-  r.status = vt::RunCommand({"sh", "-c", "CLI='" + kCli + "'; " + script}, &r.out, &r.err);
-  return r;
-}
+TRun Shell(const std::string& script) { return vt::RunCliShell(script); }
 
-std::string Bytes(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+std::string Bytes(const std::string& file) { return vt::FileContents(file); }
 
 void WritePicture(const std::string& file, int width, int height, int seed = 1) {
   TPixelGraphic g;
