@@ -78,13 +78,13 @@ done
 thumb_args=()
 for ext in webp jxl svg; do
   thumb_args+=(--prepare "rm -rf t_ours; mkdir t_ours" -n "vistamo-cli thumbs $ext -j 2"
-    "$cli thumbs src_$ext -o t_ours --size 128 --format jpg -j 2 -q"
+    "$cli thumbs src_$ext/*.$ext -o t_ours --size 128 --format jpg -j 2 -q"
     --prepare "rm -rf t_vips; mkdir t_vips" -n "vipsthumbnail $ext"
     "vipsthumbnail -s 128 -o $work/t_vips/%s.jpg src_$ext/*.$ext")
 done
 for ext in avif heic; do
   thumb_args+=(--prepare "rm -rf t_ours; mkdir t_ours" -n "vistamo-cli thumbs $ext -j 2 (vips here reads no HEIF)"
-    "$cli thumbs src_$ext -o t_ours --size 128 --format jpg -j 2 -q")
+    "$cli thumbs src_$ext/*.$ext -o t_ours --size 128 --format jpg -j 2 -q")
 done
 echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
 hyperfine -w 0 -r 1 --export-json thumbs.json "${thumb_args[@]}"
