@@ -1,5 +1,9 @@
 #include "alpha_rows.h"
 
+#include <algorithm>
+
+#include "pixel_graphic.h"
+
 void ComposeRgbaRow(const std::uint8_t* rgba, int count, TRGB background, std::uint8_t* bgr) {
   const unsigned r = RedOf(background), g = GreenOf(background), b = BlueOf(background);
   for (int i = 0; i < count; ++i, rgba += 4, bgr += 3) {
@@ -54,4 +58,23 @@ void RgbToBgrRow(const std::uint8_t* rgb, int count, std::uint8_t* bgr) {
 
 void ComposeGrayAlphaRow(const std::uint8_t* grayAlpha, int count, unsigned backgroundGray, std::uint8_t* gray) {
   for (int i = 0; i < count; ++i, grayAlpha += 2) gray[i] = ComposeChannel(grayAlpha[0], grayAlpha[1], backgroundGray);
+}
+
+std::vector<std::uint8_t> TopDownBgrRows(const TPixelGraphic& graphic) {
+  const int width = graphic.Width(), height = graphic.Height();
+  std::vector<std::uint8_t> bgr(static_cast<std::size_t>(width) * height * 3);
+  for (int y = 0; y < height; ++y) {
+    std::uint8_t* out = bgr.data() + static_cast<std::size_t>(y) * width * 3;
+    if (graphic.ColorResolution() == cr24Bit) {
+      std::copy_n(graphic.ScanLine(y), static_cast<std::size_t>(width) * 3, out);
+      continue;
+    }
+    for (int x = 0; x < width; ++x, out += 3) {
+      const TRGB c = graphic.Colors(x, y);
+      out[0] = static_cast<std::uint8_t>(BlueOf(c));
+      out[1] = static_cast<std::uint8_t>(GreenOf(c));
+      out[2] = static_cast<std::uint8_t>(RedOf(c));
+    }
+  }
+  return bgr;
 }

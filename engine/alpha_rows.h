@@ -5,8 +5,11 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "pg_types.h"
+
+class TPixelGraphic;
 
 // One 8-bit channel composed over a background channel.
 inline std::uint8_t ComposeChannel(unsigned value, unsigned alpha, unsigned background) {
@@ -28,3 +31,7 @@ void ComposePremultipliedBgraRow(const std::uint8_t* bgra, int count, TRGB backg
 void RgbToBgrRow(const std::uint8_t* rgb, int count, std::uint8_t* bgr);
 // Gray and alpha pairs into gray.
 void ComposeGrayAlphaRow(const std::uint8_t* grayAlpha, int count, unsigned backgroundGray, std::uint8_t* gray);
+
+// A picture's colours as B, G, R rows, top-down (encoders that take rows in
+// reading order; paletted pictures through their colour table).
+std::vector<std::uint8_t> TopDownBgrRows(const TPixelGraphic& graphic);

@@ -6,16 +6,6 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzSetup();
   static TAVIFFileFormatReader reader;
-  for (int index : {0, 1}) {
-    TPixelGraphic graphic;
-    graphic.ReadWarningAction = pgwaOKBox;
-    FuzzRead(reader, data, size, graphic, index);
-  }
-  FuzzGetInfo(reader, data, size);
-  try {
-    TBorrowedMemoryStream stream(data, static_cast<std::int64_t>(size));
-    ReadAvifMetadata(stream);
-  } catch (const EPixelGraphic&) {
-  }
+  FuzzReaderAndMetadata(reader, data, size, {0, 1}, [](TStream& stream) { ReadAvifMetadata(stream); });
   return 0;
 }

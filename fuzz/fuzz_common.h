@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 #include <algorithm>
+#include <initializer_list>
 
 #include "PGraphic.h"
 #include "animation.h"
@@ -79,6 +80,24 @@ inline void FuzzAnimation(const TAnimatedReader& reader, const std::uint8_t* dat
     TPixelGraphic frame;
     const int frames = std::min(animation->FrameCount(), 3) + 1;
     for (int i = 0; i < frames; ++i) animation->NextFrame(frame);
+  } catch (const EPixelGraphic&) {
+  }
+}
+
+// Reads images `indices` of `data` with `reader`, asks its information and
+// runs `metadata` on a stream over the data (the format's metadata query).
+template <class Metadata>
+void FuzzReaderAndMetadata(TFileFormatReader& reader, const std::uint8_t* data, std::size_t size,
+                           std::initializer_list<int> indices, Metadata&& metadata) {
+  for (int index : indices) {
+    TPixelGraphic graphic;
+    graphic.ReadWarningAction = pgwaOKBox;
+    FuzzRead(reader, data, size, graphic, index);
+  }
+  FuzzGetInfo(reader, data, size);
+  try {
+    TBorrowedMemoryStream stream(data, static_cast<std::int64_t>(size));
+    metadata(stream);
   } catch (const EPixelGraphic&) {
   }
 }

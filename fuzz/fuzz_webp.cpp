@@ -6,17 +6,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzSetup();
   static TWEBPFileFormatReader reader;
-  for (int index : {0, 2}) {
-    TPixelGraphic graphic;
-    graphic.ReadWarningAction = pgwaOKBox;
-    FuzzRead(reader, data, size, graphic, index);
-  }
-  FuzzGetInfo(reader, data, size);
-  try {
-    TBorrowedMemoryStream stream(data, static_cast<std::int64_t>(size));
-    ReadWebPMetadata(stream);
-  } catch (const EPixelGraphic&) {
-  }
+  FuzzReaderAndMetadata(reader, data, size, {0, 2}, [](TStream& stream) { ReadWebPMetadata(stream); });
   FuzzAnimation(reader, data, size);
   return 0;
 }

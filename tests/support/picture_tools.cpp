@@ -41,6 +41,23 @@ bool WriteFlatPng(const std::string& path, int width, int height, unsigned rgb, 
                      std::to_string(alpha)}) == 0;
 }
 
+std::unique_ptr<TPixelGraphic> ReadOnto(TFileFormatReader& reader, const std::vector<std::uint8_t>& data,
+                                        TRGB background, int index, TPGWarningAction action) {
+  TMemoryStream stream(data);
+  auto g = std::make_unique<TPixelGraphic>();
+  g->SetBackGroundColor(background);
+  g->ReadWarningAction = action;
+  g->BeginUpdate();
+  try {
+    reader.Read(stream, *g, index);
+  } catch (...) {
+    g->EndUpdate();
+    throw;
+  }
+  g->EndUpdate();
+  return g;
+}
+
 bool RunTool(const std::vector<std::string>& argv, std::string* why) {
   std::string out, errors;
   const int status = RunCommand(argv, &out, &errors);

@@ -3,6 +3,7 @@
 // comparison of a decoded image with an independent decoder's RGBA.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,11 @@ namespace vt {
 bool WritePatternPng(const std::string& path, int width, int height, bool alpha);
 // A PNG of one colour (0xRRGGBB) with the given alpha.
 bool WriteFlatPng(const std::string& path, int width, int height, unsigned rgb, int alpha = 255);
+
+// Reads image `index` of `data` with `reader` onto `background`, the way
+// the registry reads (an empty image inside BeginUpdate).
+std::unique_ptr<TPixelGraphic> ReadOnto(TFileFormatReader& reader, const std::vector<std::uint8_t>& data,
+                                        TRGB background, int index = 0, TPGWarningAction action = pgwaRaise);
 
 // Runs an encoder; false (with its messages in `why`) when it fails.
 bool RunTool(const std::vector<std::string>& argv, std::string* why = nullptr);

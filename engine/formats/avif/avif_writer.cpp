@@ -3,6 +3,7 @@
 #include <thread>
 #include <vector>
 
+#include "alpha_rows.h"
 #include "format_options.h"
 #include "formats/avif/avif_lib.h"
 #include "pg_stream.h"
@@ -28,26 +29,6 @@ struct TRWData {
 // Quality 0..100 as AV1's quantizer 63..0.
 int QuantizerFor(int quality) { return ((100 - std::clamp(quality, 0, 100)) * 63 + 50) / 100; }
 
-// The picture's colours as B, G, R rows, top-down.
-std::vector<std::uint8_t> TopDownRows(const TPixelGraphic& graphic) {
-  const int width = graphic.Width(), height = graphic.Height();
-  std::vector<std::uint8_t> bgr(static_cast<std::size_t>(width) * height * 3);
-  for (int y = 0; y < height; ++y) {
-    std::uint8_t* out = bgr.data() + static_cast<std::size_t>(y) * width * 3;
-    if (graphic.ColorResolution() == cr24Bit) {
-      std::copy_n(graphic.ScanLine(y), static_cast<std::size_t>(width) * 3, out);
-      continue;
-    }
-    for (int x = 0; x < width; ++x, out += 3) {
-      const TRGB c = graphic.Colors(x, y);
-      out[0] = static_cast<std::uint8_t>(BlueOf(c));
-      out[1] = static_cast<std::uint8_t>(GreenOf(c));
-      out[2] = static_cast<std::uint8_t>(RedOf(c));
-    }
-  }
-  return bgr;
-}
-
 void WriteAvifBody(TStream& stream, TPixelGraphic& graphic) {
   const TFormatOptions options = ActiveFormatOptions();
   const int quality = options.avifQuality;
@@ -66,7 +47,7 @@ void WriteAvifBody(TStream& stream, TPixelGraphic& graphic) {
   graphic.ProgressStart();
   try {
     {
-      std::vector<std::uint8_t> bgr = TopDownRows(graphic);
+      std::vector<std::uint8_t> bgr = TopDownBgrRows(graphic);
       avifRGBImage rgb;
       avifRGBImageSetDefaults(&rgb, image.get());
       rgb.depth = 8;

@@ -3,6 +3,7 @@
 
 #include <webp/encode.h>
 
+#include "alpha_rows.h"
 #include "format_errors.h"
 #include "format_options.h"
 #include "formats/webp/webp.h"
@@ -61,21 +62,6 @@ struct TPicture {
   ~TPicture() { WebPPictureFree(&picture); }
 };
 
-// The rows of a paletted picture as B, G, R, top-down.
-std::vector<std::uint8_t> ExpandedRows(const TPixelGraphic& graphic) {
-  const int width = graphic.Width(), height = graphic.Height();
-  std::vector<std::uint8_t> bgr(static_cast<std::size_t>(width) * height * 3);
-  std::uint8_t* out = bgr.data();
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x, out += 3) {
-      const TRGB c = graphic.Colors(x, y);
-      out[0] = static_cast<std::uint8_t>(BlueOf(c));
-      out[1] = static_cast<std::uint8_t>(GreenOf(c));
-      out[2] = static_cast<std::uint8_t>(RedOf(c));
-    }
-  return bgr;
-}
-
 void WriteWebPBody(TStream& stream, TPixelGraphic& graphic) {
   const TFormatOptions options = ActiveFormatOptions();
   if (graphic.Width() > kMaxSide || graphic.Height() > kMaxSide)
@@ -100,7 +86,7 @@ void WriteWebPBody(TStream& stream, TPixelGraphic& graphic) {
     // The top row lies highest in pixel memory: walk it with a negative stride.
     imported = WebPPictureImportBGR(&pic, graphic.ScanLine(0), -static_cast<int>(graphic.BytesPerLine()));
   } else {
-    const std::vector<std::uint8_t> bgr = ExpandedRows(graphic);
+    const std::vector<std::uint8_t> bgr = TopDownBgrRows(graphic);
     imported = WebPPictureImportBGR(&pic, bgr.data(), graphic.Width() * 3);
   }
   if (!imported) WebPError(EncodeErrorText(pic.error_code));

@@ -127,16 +127,11 @@ TEST(AvifReader, FilesOfAvifencReadAsAvifdecDecodesThem) {
     const ref::TRaw reference = Avifdec(dir.File("x.avif"), dir);
     ASSERT_FALSE(reference.Empty());
     for (TRGB background : {TRGB{0}, TRGB{0x336699}}) {
-      TMemoryStream s(data);
-      TPixelGraphic g;
-      g.SetBackGroundColor(background);
-      g.BeginUpdate();
-      reader.Read(s, g, 0);
-      g.EndUpdate();
-      EXPECT_EQ(g.ColorResolution(), c.resolution);
-      if (c.resolution == cr8Bit) EXPECT_EQ(g.PaletteIdent(), pGray256);
+      const auto g = vt::ReadOnto(reader, data, background);
+      EXPECT_EQ(g->ColorResolution(), c.resolution);
+      if (c.resolution == cr8Bit) EXPECT_EQ(g->PaletteIdent(), pGray256);
       // avifdec un-premultiplies into 8 bits before composing: one off at most.
-      EXPECT_LE(vt::DifferenceFromComposed(g, reference, background), c.options.back() == "-p" ? 1 : 0);
+      EXPECT_LE(vt::DifferenceFromComposed(*g, reference, background), c.options.back() == "-p" ? 1 : 0);
     }
   }
 }

@@ -18,13 +18,7 @@ ref::TRaw HeifConvert(const std::string& file, const vt::TempDir& dir) {
 
 std::unique_ptr<TPixelGraphic> ReadHeif(const vt::Bytes& data, int index = 0, TRGB background = 0) {
   THEIFFileFormatReader reader;
-  TMemoryStream stream(data);
-  auto g = std::make_unique<TPixelGraphic>();
-  g->SetBackGroundColor(background);
-  g->BeginUpdate();
-  reader.Read(stream, *g, index);
-  g->EndUpdate();
-  return g;
+  return vt::ReadOnto(reader, data, background, index);
 }
 
 TEST(HeifReader, FilesOfHeifEncReadAsHeifConvertDecodesThem) {

@@ -13,14 +13,7 @@ namespace {
 std::unique_ptr<TPixelGraphic> ReadJxl(const vt::Bytes& data, int index = 0, TRGB background = 0,
                                        TPGWarningAction action = pgwaRaise) {
   TJXLFileFormatReader reader;
-  TMemoryStream stream(data);
-  auto g = std::make_unique<TPixelGraphic>();
-  g->SetBackGroundColor(background);
-  g->ReadWarningAction = action;
-  g->BeginUpdate();
-  reader.Read(stream, *g, index);
-  g->EndUpdate();
-  return g;
+  return vt::ReadOnto(reader, data, background, index, action);
 }
 
 TEST(JxlReader, FilesOfCjxlReadAsTheirSourcesAndAsDjxlDecodesThem) {

@@ -46,15 +46,10 @@ TEST(WebPReader, FilesOfCwebpReadAsDwebpDecodesThem) {
     EXPECT_EQ(info.SubformatText, c.subformat);
     EXPECT_EQ(info.Width, 101);
     EXPECT_EQ(info.Height, 67);
-    for (TRGB background : {TRGB{0}, TRGB{0x40C0FF}}) {
-      TMemoryStream s(data);
-      TPixelGraphic g;
-      g.SetBackGroundColor(background);
-      g.BeginUpdate();
-      reader.Read(s, g, 0);
-      g.EndUpdate();
-      EXPECT_EQ(vt::DifferenceFromComposed(g, Dwebp(dir.File("x.webp"), dir), background), 0);
-    }
+    for (TRGB background : {TRGB{0}, TRGB{0x40C0FF}})
+      EXPECT_EQ(vt::DifferenceFromComposed(*vt::ReadOnto(reader, data, background), Dwebp(dir.File("x.webp"), dir),
+                                           background),
+                0);
   }
 }
 
@@ -104,14 +99,9 @@ TEST_F(WebPAnimation, FramesAreImagesComposedOnTheCanvas) {
       {2, 30, 20, 0x00FF00},  // green
   };
   for (const Expect& e : expects) {
-    TMemoryStream s(fData);
-    TPixelGraphic g;
-    g.SetBackGroundColor(0x00FF00);
-    g.BeginUpdate();
-    fReader.Read(s, g, e.index);
-    g.EndUpdate();
-    ASSERT_EQ(g.Width(), 40);
-    EXPECT_EQ(g.Colors(e.x, e.y), e.colour) << "frame " << e.index << " at " << e.x << "," << e.y;
+    const auto g = vt::ReadOnto(fReader, fData, 0x00FF00, e.index);
+    ASSERT_EQ(g->Width(), 40);
+    EXPECT_EQ(g->Colors(e.x, e.y), e.colour) << "frame " << e.index << " at " << e.x << "," << e.y;
   }
   TMemoryStream s(fData);
   TPixelGraphic g;
