@@ -143,7 +143,7 @@ TEST(CliBatch, ManyFilesIntoAFolderOrByPattern) {
       {{"convert", dir.File("pics/a.bmp"), dir.File("pics/b.bmp"), "-o", dir.File("one.png")},
        "vistamo-cli: several inputs need -o DIR/ or a --output pattern with %n or %i"},
       {{"convert", dir.File("pics/a.bmp"), "-o", dir.File("x") + "/", "--format", "pcx"},
-       "vistamo-cli: --format: expected bmp|dib|gif|jif|jpeg|jpg|pbm|pgm|png|pnm|ppm|tga|tif|tiff, got \"pcx\""},
+       "vistamo-cli: --format: expected avif|bmp|dib|gif|jif|jpeg|jpg|pbm|pgm|png|pnm|ppm|tga|tif|tiff|webp, got \"pcx\""},
       {{"convert", "-", "-", "-o", dir.File("x") + "/"}, "vistamo-cli: standard input (-) can be read only once"},
   };
   for (const TUsage& u : usage) {
@@ -296,7 +296,7 @@ TEST(CliBatch, Conventions) {
   }
   r = Cli({"convert", "a.bmp", "b.bmp", "--bogus"});
   EXPECT_EQ(r.status, 2);
-  EXPECT_NE(r.err.find("unknown option --bogus; convert takes --all-images, --colors,"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("unknown option --bogus; convert takes --all-images, --avif-quality, --colors,"), std::string::npos) << r.err;
   r = Cli({"convert", "a.bmp", "b.bmp", "--filter", "sepia"});
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.err.find("unknown filter \"sepia\"; the filters are autosharpen, bcg,"), std::string::npos) << r.err;

@@ -84,7 +84,7 @@ TEST(Cli, FailuresGiveTheEngineMessageAndNoOutput) {
     std::string stderrHas;
   };
   const std::string writable =
-      " (writable: bmp, dib, gif, jif, jpeg, jpg, pbm, pgm, png, pnm, ppm, tga, tif, tiff)";
+      " (writable: avif, bmp, dib, gif, jif, jpeg, jpg, pbm, pgm, png, pnm, ppm, tga, tif, tiff, webp)";
   const std::string p = "vistamo-cli: ";
   const TCase cases[] = {
       {{"convert", dir.File("x.jpg"), dir.File("o1.bmp")}, 1, p + dir.File("x.jpg") + ": Unknown file format\n"},
