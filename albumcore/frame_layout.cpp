@@ -51,8 +51,31 @@ TWorkSize WorkImageSize(const TFrameRect& rect, double dpiX, double dpiY, int qu
   return {side(rect.Width(), dpiX), side(rect.Height(), dpiY)};
 }
 
-TTextPos CaptionPosition(const TFrameRect& frame, int textWidth, int heightOfX) {
-  return {(frame.left + frame.right) / 2 - textWidth / 2, frame.bottom - RoundEven(1.5 * heightOfX)};
+TFramedEntry LayoutFrame(const TFrameRect& frame, int width, int height, int border, int captionHeight, int gap) {
+  if (captionHeight <= 0) return {PictureRect(frame, width, height, border), {}};
+  gap = std::max(0, gap);
+  const TFrameRect inner{frame.left + border, frame.top + border, frame.right - border, frame.bottom - border};
+  const int band = captionHeight + gap;
+  TFramedEntry e;
+  if (inner.Height() > band) {
+    const TFrameRect room{inner.left, inner.top, inner.right, inner.bottom - band};
+    e.picture = PictureRect(room, width, height, 0);
+  }
+  const int lineLeft = inner.Width() > 0 ? inner.left : frame.left;
+  const int lineRight = inner.Width() > 0 ? inner.right : frame.right;
+  if (e.picture.Width() > 0) {
+    // Picture and line as one block, centred between the border's edges.
+    const int top = inner.top + (inner.Height() - (e.picture.Height() + band)) / 2;
+    e.picture.bottom += top - e.picture.top;
+    e.picture.top = top;
+    const int lineTop = e.picture.bottom + gap;
+    e.caption = {lineLeft, lineTop, lineRight, lineTop + captionHeight};
+  } else {
+    // No room for a picture: the line alone at the frame's foot.
+    const int lineTop = std::max(frame.top, frame.bottom - std::max(0, border) - captionHeight);
+    e.caption = {lineLeft, lineTop, lineRight, std::min(frame.bottom, lineTop + captionHeight)};
+  }
+  return e;
 }
 
 int AlbumPageCount(int entries, int perPage) {

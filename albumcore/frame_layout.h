@@ -39,13 +39,19 @@ struct TWorkSize {
 };
 TWorkSize WorkImageSize(const TFrameRect& rect, double dpiX, double dpiY, int quality);
 
-// Where a caption of textWidth goes: centred under the picture, its top
-// 1.5 times the height of "X" above the frame's bottom.
-struct TTextPos {
-  int x = 0, y = 0;
-  bool operator==(const TTextPos&) const = default;
+// A frame's picture and its caption's line. The caption, `captionHeight`
+// pixels high (0: none), goes `gap` pixels under the picture, and the two
+// are centred together inside the border: the picture gives up the room
+// the line needs, so they never overlap and the line stays inside the
+// frame at any printer resolution. The line is as wide as the frame inside
+// its border (the whole frame when the border leaves no width); without a
+// caption the picture is PictureRect's.
+struct TFramedEntry {
+  TFrameRect picture;
+  TFrameRect caption;
+  bool operator==(const TFramedEntry&) const = default;
 };
-TTextPos CaptionPosition(const TFrameRect& frame, int textWidth, int heightOfX);
+TFramedEntry LayoutFrame(const TFrameRect& frame, int width, int height, int border, int captionHeight, int gap);
 
 // Pages an album of `entries` takes with `perPage` frames a page: an empty
 // album still prints one page (carrying only its page number).

@@ -43,6 +43,11 @@ int GalleryPageCount(int entries, int cols, int rows) {
 
 std::string PageCountText(int pages) { return pages == 1 ? "1 page" : std::to_string(pages) + " pages"; }
 
+bool ValidPageName(const std::string& pageName) {
+  return !pageName.empty() && pageName.find('/') == std::string::npos && pageName.find("..") == std::string::npos &&
+         pageName.find('\0') == std::string::npos && !PageBase(pageName).empty();
+}
+
 std::string PageBase(const std::string& pageName) { return pageName.substr(0, pageName.find('.')); }
 
 std::string PageFileName(const std::string& base, int page, int pages) {

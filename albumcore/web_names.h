@@ -17,6 +17,11 @@ std::string UrlEncode(const std::string& path);
 int GalleryPageCount(int entries, int cols, int rows);
 // "1 page" or "N pages".
 std::string PageCountText(int pages);
+// A page name the gallery may write: a file name of the output folder, so
+// no "/" and no "..", and a base before its first "." that is not empty.
+bool ValidPageName(const std::string& pageName);
+inline constexpr char kBadPageNameMessage[] =
+    "The page name must be a file name without a folder, like myphotos.html";
 // The page name up to its first "." ("myphotos.html" -> "myphotos").
 std::string PageBase(const std::string& pageName);
 // base + ".html" for a single page, base + "_" + p + ".html" otherwise.

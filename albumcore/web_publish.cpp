@@ -125,6 +125,7 @@ TPublishReport PublishGallery(const std::vector<TPublishEntry>& entries, const T
                               const std::string& folder, unsigned threads,
                               const std::function<void(int, int)>& progress, const std::atomic<bool>* stop) {
   if (entries.empty()) throw std::runtime_error(kEmptyGalleryMessage);
+  if (!ValidPageName(s.pageName)) throw std::invalid_argument(kBadPageNameMessage);
   std::error_code ec;
   if (!fs::is_directory(folder, ec)) {
     fs::create_directories(folder, ec);

@@ -41,7 +41,9 @@ bool NeedsReduction(int width, int height, int maxSize);
 // from whichever thread finished it, one call at a time. A set `stop` ends
 // the run after the entries in work (report.stopped; no pages written).
 // Raises std::runtime_error "Cannot create " + folder when the folder cannot
-// be made, and for an album without entries.
+// be made, and for an album without entries; std::invalid_argument for a
+// page name that is not a plain file name (ValidPageName), before anything
+// is written.
 TPublishReport PublishGallery(const std::vector<TPublishEntry>& entries, const TGallerySettings& settings,
                               const std::string& folder, unsigned threads = 0,
                               const std::function<void(int done, int total)>& progress = {},

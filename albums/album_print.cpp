@@ -69,7 +69,12 @@ bool DrawEntry(QPainter& painter, QPrinter& printer, const TAlbumEntry& entry, c
     }
     picture = &rotated;
   }
-  const TFrameRect r = PictureRect(frame, width, height, s.border);
+  const bool captioned = s.captionOption == 1 || s.captionOption == 2;
+  // The caption's line in the printer's own pixels: its font is in points.
+  const QFontMetrics fm(painter.font(), &printer);
+  const TFramedEntry placed =
+      LayoutFrame(frame, width, height, s.border, captioned ? fm.height() : 0, std::max(1, fm.height() / 4));
+  const TFrameRect& r = placed.picture;
   if (s.printFrames) painter.drawRect(QRect(frame.left, frame.top, frame.Width(), frame.Height()));
   if (r.Width() > 0) {
     const TWorkSize work = WorkImageSize(r, g.dpiX, g.dpiY, s.quality);
@@ -84,12 +89,14 @@ bool DrawEntry(QPainter& painter, QPrinter& printer, const TAlbumEntry& entry, c
     }
     painter.drawImage(QRect(r.left, r.top, r.Width(), r.Height()), ToQImage(scaled));
   }
-  if (s.captionOption == 1 || s.captionOption == 2) {
+  if (captioned) {
     const QString text = s.captionOption == 1 ? QFileInfo(QString::fromStdString(entry.file)).fileName()
                                               : QString::fromStdString(entry.caption);
-    const QFontMetrics fm(painter.font(), &printer);
-    const TTextPos at = CaptionPosition(frame, fm.horizontalAdvance(text), fm.boundingRect(QStringLiteral("X")).height());
-    painter.drawText(at.x, at.y + fm.ascent(), text);
+    const TFrameRect& c = placed.caption;
+    const QRect line(c.left, c.top, c.Width(), c.Height());
+    // A caption wider than the frame ends in "…" rather than running into its neighbour.
+    painter.drawText(line, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine,
+                     fm.elidedText(text, Qt::ElideRight, line.width()));
   }
   return true;
 }

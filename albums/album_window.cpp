@@ -1,5 +1,6 @@
 #include "albums/album_window.h"
 
+#include "albums/album_folders.h"
 #include "albums/pub_wizard.h"
 
 #include <QApplication>
@@ -198,7 +199,7 @@ bool TfAlbum::SaveAlbumTo(const QString& path) {
 
 void TfAlbum::Open() {
   const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Vistamo Open Album"),
-                                                    fFolder.isEmpty() ? QApplication::applicationDirPath() : fFolder,
+                                                    fFolder.isEmpty() ? StartFolder() : fFolder,
                                                     kAlbumFilter);
   if (!path.isEmpty()) OpenAlbum(path);
 }
@@ -210,7 +211,7 @@ void TfAlbum::Save() {
 
 void TfAlbum::SaveAs() {
   QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Vistamo Save Album"),
-                                              fFolder.isEmpty() ? QApplication::applicationDirPath() : fFolder,
+                                              fFolder.isEmpty() ? StartFolder() : fFolder,
                                               kAlbumFilter);
   if (path.isEmpty()) return;
   if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".alb");

@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include "albumcore/web_names.h"
+#include "albums/album_folders.h"
 #include "engine/formats/jpeg/jpeg.h"
 #include "platform/message_box.h"
 
@@ -97,7 +98,7 @@ TfrmPubWizard::TfrmPubWizard(QWidget* parent) : QDialog(parent) {
     rgCaption->addButton(b, rgCaption->buttons().size());
     captionLayout->addWidget(b);
   }
-  eWebFolder = new QLineEdit(QDir(QApplication::applicationDirPath()).filePath(QStringLiteral("MyAlbum")));
+  eWebFolder = new QLineEdit(QDir(PicturesFolder()).filePath(QStringLiteral("MyAlbum")));
   auto* browse = new QPushButton(QStringLiteral("..."));
   connect(browse, &QPushButton::clicked, this, [this] {
     const QString d = QFileDialog::getExistingDirectory(this, QString(), eWebFolder->text());
@@ -134,8 +135,9 @@ TfrmPubWizard::TfrmPubWizard(QWidget* parent) : QDialog(parent) {
   eBGImage = new QLineEdit;
   auto* bgBrowse = new QPushButton(QStringLiteral("..."));
   connect(bgBrowse, &QPushButton::clicked, this, [this] {
+    const QString shipped = QDir(QApplication::applicationDirPath()).filePath(QStringLiteral("Backgrounds"));
     const QString f = QFileDialog::getOpenFileName(
-        this, QString(), QDir(QApplication::applicationDirPath()).filePath(QStringLiteral("Backgrounds")),
+        this, QString(), QDir(shipped).exists() ? shipped : StartFolder(),
         QStringLiteral("JPG - JPEG (JFIF compliant) (*.jpg);;GIF - Graphic Interchange Format (*.gif);;"
                        "PNG - Portable Network Graphics (*.png)"));
     if (!f.isEmpty()) eBGImage->setText(f);
@@ -260,6 +262,13 @@ void TfrmPubWizard::Next() {
                        this);
       eWebFolder->setFocus();
     }
+    return;
+  }
+  // The pages go into the output folder only: a name with a path is refused.
+  if ((page == 3 || page == fPages->count() - 1) && !ValidPageName(ePageName->text().toStdString())) {
+    ShowErrorMessage(QString::fromUtf8(kBadPageNameMessage), this);
+    fPages->setCurrentIndex(3);
+    ePageName->setFocus();
     return;
   }
   if (page < fPages->count() - 1) {

@@ -99,6 +99,7 @@ void TImagePane::HideControls() {
   fImage1->hide();
   fGIFImage1->Clear();
   fGIFImage1->hide();
+  fShowsMovie = false;
   fPGImage1->hide();
   if (!fPGImage1->IsEmpty()) fPGImage1->AssignPixelGraphic(nullptr);
   fFailure->clear();
@@ -132,8 +133,11 @@ void TImagePane::LoadIntoPane() {
       LoadAvi(path, name);
     } else {
       emit EditCommandsEnabledChanged(true);
-      if (type == QLatin1String("GIF")) {
-        fGIFImage1->LoadFromFile(path);
+      if (type == QLatin1String("GIF") || (IsComposedAnimationType(type) && fGIFImage1->LoadAnimation(path, PaneColor()))) {
+        // A WebP or JPEG XL animation plays in the GIF control; a still one
+        // is an ordinary picture.
+        fShowsMovie = true;
+        if (type == QLatin1String("GIF")) fGIFImage1->LoadFromFile(path);
         const QSize size = fGIFImage1->PictureSize();
         emit PictureTextChanged(PictureText(name, size.width(), size.height()));
         ShowFitted(fGIFImage1, size);
@@ -241,7 +245,7 @@ void TImagePane::AviFailed() {
 
 QWidget* TImagePane::ShownControl() const {
   if (fShownFileType == QLatin1String("AVI")) return fAVIPlay1;
-  if (fShownFileType == QLatin1String("GIF")) return fGIFImage1;
+  if (fShowsMovie) return fGIFImage1;
   if (fShownFileType == QLatin1String("WMF") || fShownFileType == QLatin1String("ICO")) return fImage1;
   return fPGImage1;
 }
@@ -249,7 +253,7 @@ QWidget* TImagePane::ShownControl() const {
 QSize TImagePane::NaturalSize() const {
   if (fShownFileType == QLatin1String("AVI"))
     return fAVIPlay1 && fAVIPlay1->FrameSize().isValid() ? fAVIPlay1->FrameSize() : QSize(0, 0);
-  if (fShownFileType == QLatin1String("GIF")) return fGIFImage1->PictureSize().isValid() ? fGIFImage1->PictureSize() : QSize(0, 0);
+  if (fShowsMovie) return fGIFImage1->PictureSize().isValid() ? fGIFImage1->PictureSize() : QSize(0, 0);
   if (fShownFileType == QLatin1String("WMF") || fShownFileType == QLatin1String("ICO")) return fImage1->PictureSize();
   return QSize(fPGImage1->PixelGraphicWidth(), fPGImage1->PixelGraphicHeight());
 }
@@ -332,7 +336,7 @@ bool TImagePane::ChooseBackgroundColor() {
 
 void TImagePane::CopyToClipboard() {
   RunShowingErrors([this] {
-    if (fShownFileType == QLatin1String("GIF")) {
+    if (fShowsMovie) {
       const QImage frame = fGIFImage1->CurrentImage();
       if (!frame.isNull()) PutPackedDibOnClipboard(ImageToPackedDib(frame));
     } else if (fShownFileType == QLatin1String("AVI")) {

@@ -136,6 +136,8 @@ class TImagePane : public QWidget {
   TLoadFile* fLoader;
   QString fFileToLoad;
   QString fShownFileType;
+  // The GIF control shows the picture: a GIF, or an animation the engine composes.
+  bool fShowsMovie = false;
   bool fAutoZoom = false;
   bool fErrorBoxUp = false;
   bool fReportEachFailureOnce = false;

@@ -1,6 +1,7 @@
 #include "cli_image.h"
 
 #include "cli_options.h"
+#include "cli_size_cap.h"
 
 namespace {
 
@@ -34,6 +35,7 @@ void ResizeImage(const TCliJob& job, TPixelGraphic& image, int width, int height
   TPixelGraphic resized;
   resized.StretchMode = job.stretchMode;
   resized.OnProgress = image.OnProgress;
+  RequireCliPictureFits(width, height, 24);
   resized.SetSize(width, height, cr24Bit);
   resized.CopyFrom(image);
   ReplaceImage(image, resized);

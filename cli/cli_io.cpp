@@ -7,14 +7,18 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <thread>
 
 #include "atomic_file.h"
 
 namespace {
+
+constexpr std::chrono::seconds kPipeReaderWait{5};
 
 // Writes all of `data` to `fd`; raises with the system's reason.
 void WriteAll(int fd, const std::string& name, const std::uint8_t* data, std::size_t size) {
@@ -117,7 +121,33 @@ bool CliWritesStraightInto(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode) || S_ISSOCK(st.st_mode));
 }
 
-void WriteCliOutput(const std::string& path, bool noClobber, const std::function<void(TStream&)>& write) {
+int OpenCliStraightOutput(const std::string& path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode)) {
+    // A plain open would wait for a reader for ever; the reader of a
+    // pipeline may start a moment after the writer.
+    const auto until = std::chrono::steady_clock::now() + kPipeReaderWait;
+    for (;;) {
+      const int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+      if (fd >= 0) {
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        return fd;
+      }
+      if (errno != ENXIO && errno != EINTR) throw EFileOpenError(path, std::strerror(errno));
+      if (std::chrono::steady_clock::now() >= until)
+        throw EStreamError("no program reads from this named pipe (waited " +
+                           std::to_string(std::chrono::duration_cast<std::chrono::seconds>(kPipeReaderWait).count()) +
+                           " s)");
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+  const int fd = open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) throw EFileOpenError(path, std::strerror(errno));
+  return fd;
+}
+
+void WriteCliOutput(const std::string& path, bool noClobber, const std::function<void(TStream&)>& write,
+                    TSyncBatch* batch) {
   if (path == "-") {
     if (const std::string file = RegularStandardFile(STDOUT_FILENO); !file.empty()) {
       TFileStream stream(file, TFileMode::Create);
@@ -125,19 +155,17 @@ void WriteCliOutput(const std::string& path, bool noClobber, const std::function
       stream.Flush();
       return;
     }
-  }
-  if (CliWritesStraightInto(path)) {
     TGrowingStream encoded;
     write(encoded);
-    const TGrowingBuffer& bytes = encoded.Buffer();
-    if (path == "-") {
-      WriteAll(STDOUT_FILENO, "standard output", bytes.Data(), bytes.Size());
-      return;
-    }
-    const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0) throw EFileOpenError(path, std::strerror(errno));
+    WriteAll(STDOUT_FILENO, "standard output", encoded.Buffer().Data(), encoded.Buffer().Size());
+    return;
+  }
+  if (CliWritesStraightInto(path)) {
+    const int fd = OpenCliStraightOutput(path);
     try {
-      WriteAll(fd, path, bytes.Data(), bytes.Size());
+      TGrowingStream encoded;
+      write(encoded);
+      WriteAll(fd, path, encoded.Buffer().Data(), encoded.Buffer().Size());
     } catch (...) {
       close(fd);
       throw;
@@ -145,13 +173,17 @@ void WriteCliOutput(const std::string& path, bool noClobber, const std::function
     close(fd);
     return;
   }
-  struct stat st;
-  if (noClobber && lstat(path.c_str(), &st) == 0) throw EStreamError("exists; --no-clobber keeps it");
-  TAtomicFile file(path);
-  {
-    TFileStream stream(file.TempName(), TFileMode::Create);
-    write(stream);
-    stream.Flush();
+  try {
+    TAtomicFile file(path, noClobber ? TAtomicReplace::Never : TAtomicReplace::Allowed, batch);
+    {
+      TFileStream stream(file.TempName(), TFileMode::Create);
+      write(stream);
+      stream.Flush();
+    }
+    file.Commit();
+  } catch (const EAtomicFileError& e) {
+    // Also when the file appeared while this one was being made.
+    if (noClobber && e.Error() == EEXIST) throw EStreamError("exists; --no-clobber keeps it");
+    throw;
   }
-  file.Commit();
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "PGraphic.h"
+#include "atomic_file.h"
 
 // Memory for a whole file that grows by realloc: a large block is moved by
 // remapping its pages, not by copying them, and every page is touched once,
@@ -65,7 +66,14 @@ std::unique_ptr<TStream> OpenCliInput(const std::string& path);
 // existing FIFO, character device or socket.
 bool CliWritesStraightInto(const std::string& path);
 
+// Opens a FIFO or device `path` for writing. A FIFO that nobody reads is
+// given a few seconds for its reader to come, then refused.
+int OpenCliStraightOutput(const std::string& path);
+
 // Writes what `write` puts into a stream to `path` ("-": standard output).
-// With `noClobber` an existing regular file is refused. Failures raise
-// (EStreamError and the engine's errors).
-void WriteCliOutput(const std::string& path, bool noClobber, const std::function<void(TStream&)>& write);
+// With `noClobber` nothing that has the name is replaced, also when it
+// appears while the file is being made ("exists; --no-clobber keeps it").
+// `batch` (may be null) takes the flush of a new file to the disk. Failures
+// raise (EStreamError and the engine's errors).
+void WriteCliOutput(const std::string& path, bool noClobber, const std::function<void(TStream&)>& write,
+                    TSyncBatch* batch = nullptr);

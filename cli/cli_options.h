@@ -81,12 +81,8 @@ struct TCliJob {
   int thumbSize = 64;              // thumbs: the cell edge
   std::string thumbPrefix = "thm_";
   std::optional<TRGB> background;  // --bg; each command has its own default
-  // sheet: the creator's options, with the effects that have a switch off.
-  TSheetOptions sheet = [] {
-    TSheetOptions o;
-    o.autoSharpen = o.border = o.shadow = false;
-    return o;
-  }();
+  // sheet: the creator's options, defaults as its options window starts.
+  TSheetOptions sheet;
 
   // `publish` (cli_publish_options.cpp): the gallery and an album to take
   // entries from.

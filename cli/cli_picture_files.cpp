@@ -7,7 +7,8 @@
 #include "file_format.h"
 
 bool IsCliPictureName(const std::string& name) {
-  static const char* const kTypes[] = {"jpg", "jpeg", "gif", "bmp", "ico", "wmf", "pcx", "png", "tga", "tif", "tiff"};
+  static const char* const kTypes[] = {"jpg", "jpeg", "gif", "bmp", "ico", "wmf", "pcx", "png", "tga", "tif", "tiff",
+                                       "webp", "avif", "heic", "heif", "jxl", "svg", "svgz"};
   const std::string ext = LowerExtensionOf(name);
   return std::any_of(std::begin(kTypes), std::end(kTypes), [&](const char* t) { return ext == t; });
 }

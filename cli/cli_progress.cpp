@@ -10,6 +10,7 @@
 
 #include "PGraphic.h"
 #include "cli_report.h"
+#include "cli_text.h"
 
 namespace {
 
@@ -73,13 +74,13 @@ std::string CliProgressLine(int done, int total, const std::string& name, const 
   const std::string tail = ": " + phase + " " + std::to_string(percent) + "%";
   // One column stays free so the cursor never wraps to the next line.
   const int room = width - 1 - static_cast<int>(head.size() + 1 + tail.size());
-  std::string shown = name;
+  std::string shown = TerminalText(name);
   if (room < 4) return head;
   if (static_cast<int>(shown.size()) > room) {
-    const std::size_t keep = static_cast<std::size_t>(room - 3);
-    std::string cut(3, '.');
-    cut.append(shown, shown.size() - keep, keep);
-    shown.swap(cut);
+    std::size_t from = shown.size() - static_cast<std::size_t>(room - 3);
+    // The cut starts on a character, not inside one.
+    while (from < shown.size() && (static_cast<unsigned char>(shown[from]) & 0xC0) == 0x80) ++from;
+    shown = "..." + shown.substr(from);
   }
   return head + " " + shown + tail;
 }

@@ -1,4 +1,5 @@
 // Options of `publish`: the web publishing wizard's settings.
+#include "albumcore/web_names.h"
 #include "cli_colour.h"
 #include "cli_options.h"
 
@@ -53,7 +54,7 @@ const TCliOptionRegistration kPublishOptions({
             }),
     Gallery("--page-name", "NAME.html", "the first page's file name (default myphotos.html)",
             [](TGallerySettings& g, const std::string& arg) {
-              if (arg.empty() || arg.find('/') != std::string::npos || arg[0] == '.')
+              if (!ValidPageName(arg))
                 throw TCliUsageError("--page-name: expected a file name without a folder, like myphotos.html");
               g.pageName = arg;
             }),

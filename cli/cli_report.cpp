@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "PGraphic.h"
+#include "cli_text.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ void WriteLine(const std::string& line) {
 }  // namespace
 
 void ReportCliLine(const std::string& file, const std::string& text) {
-  WriteLine("vistamo-cli: " + (file.empty() ? "" : file + ": ") + text + "\n");
+  WriteLine("vistamo-cli: " + TerminalText((file.empty() ? "" : file + ": ") + text) + "\n");
 }
 
 std::string CliFailureText(const std::exception& e) {

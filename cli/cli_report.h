@@ -18,7 +18,8 @@ class TCliFileError : public std::runtime_error {
   std::string fFile;
 };
 
-// "vistamo-cli: FILE: TEXT" (without FILE when it is empty).
+// "vistamo-cli: FILE: TEXT" (without FILE when it is empty), control
+// characters and stray bytes escaped (TerminalText).
 void ReportCliLine(const std::string& file, const std::string& text);
 
 // The text of an engine or system failure without what the line names

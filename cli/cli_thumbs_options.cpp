@@ -67,7 +67,7 @@ std::vector<TCliOption> ThumbsAndSheetOptions() {
        [](TCliJob& job, const std::string&) { job.quiet = true; }, "-q"},
       {"--no-clobber", "", "never replace an existing file; thumbs: such a picture fails", kThumbsAndSheet,
        [](TCliJob& job, const std::string&) { job.noClobber = true; }},
-      {"--bg", "COLOR", "background: thumbs default #e6fffe (the explorer's list), sheet default white",
+      {"--bg", "COLOR", "background: thumbs default #feffe6 (the explorer's list), sheet default white",
        kThumbsAndSheet, [](TCliJob& job, const std::string& arg) { job.background = ParseCliColour("--bg", arg); }},
       {"--cols", "N", "columns of the sheet, 2..20 (default 6)", kCmdSheet,
        [](TCliJob& job, const std::string& arg) { job.sheet.grid.cols = ParseCliInt("--cols", arg, 2, 20); }},
@@ -79,18 +79,25 @@ std::vector<TCliOption> ThumbsAndSheetOptions() {
        [](TCliJob& job, const std::string& arg) { job.sheet.textColor = ParseCliColour("--text-color", arg); }},
       {"--no-names", "", "no file names under the pictures", kCmdSheet,
        [](TCliJob& job, const std::string&) { job.sheet.fileNames = false; }},
-      {"--sharpen", "N", "sharpen each picture after scaling, factor 50..100", kCmdSheet,
+      // The effects start as the ThumbVis Options window starts them.
+      {"--sharpen", "N", "sharpen each picture after scaling, factor 50..100 (default 50)", kCmdSheet,
        [](TCliJob& job, const std::string& arg) {
          job.sheet.autoSharpen = true;
          job.sheet.sharpenFactor = ParseCliInt("--sharpen", arg, 50, 100);
        }},
-      {"--border", "COLOR", "a one-pixel frame in COLOR around each picture", kCmdSheet,
+      {"--no-sharpen", "", "no sharpening", kCmdSheet,
+       [](TCliJob& job, const std::string&) { job.sheet.autoSharpen = false; }},
+      {"--border", "COLOR", "the one-pixel frame around each picture in COLOR (default red)", kCmdSheet,
        [](TCliJob& job, const std::string& arg) {
          job.sheet.border = true;
          job.sheet.borderColor = ParseCliColour("--border", arg);
        }},
-      {"--shadow", "", "a drop shadow right of and below each picture", kCmdSheet,
+      {"--no-border", "", "no frame around the pictures", kCmdSheet,
+       [](TCliJob& job, const std::string&) { job.sheet.border = false; }},
+      {"--shadow", "", "a drop shadow right of and below each picture (the default)", kCmdSheet,
        [](TCliJob& job, const std::string&) { job.sheet.shadow = true; }},
+      {"--no-shadow", "", "no drop shadow", kCmdSheet,
+       [](TCliJob& job, const std::string&) { job.sheet.shadow = false; }},
       {"--bevel", "", "a 3D bevel on each picture", kCmdSheet,
        [](TCliJob& job, const std::string&) { job.sheet.bevel = true; }},
       {"--bg-image", "FILE", "a picture tiled behind the grid, unscaled, from the top-left corner", kCmdSheet,

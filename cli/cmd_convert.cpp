@@ -5,11 +5,13 @@
 // input is reported and the others go on.
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <thread>
 
 #include "cli_commands.h"
+#include "cli_file_set.h"
 #include "cli_io.h"
 #include "cli_output_names.h"
 #include "cli_outputs.h"
@@ -47,6 +49,8 @@ void ForFile(const std::string& file, const TFileInfo* info, Phase&& phase) {
     throw;
   } catch (const TCliFileError&) {
     throw;
+  } catch (const TCliSizeCapError& e) {
+    throw TCliFileError(file, e.what());
   } catch (const std::exception& e) {
     throw TCliFileError(file, ExplainSizeCap(CliFailureText(e), info));
   }
@@ -64,13 +68,15 @@ void Load(TCliJob& job, TCliProgressJob& progress, const std::string& name) {
     const TCliThumbnailLoad fast(job);
     job.image.LoadFromStreamExt(*stream, job.inputExt, job.index);
   });
-  ForFile(name, &info, [&] {
+  // A step that makes a picture too large names its size itself: the
+  // input's size is not the one refused.
+  ForFile(name, nullptr, [&] {
     progress.Phase("filter");
     for (auto& step : job.steps) step(job, job.image);
   });
 }
 
-void Save(TCliJob& job, TCliProgressJob& progress) {
+void Save(TCliJob& job, TCliProgressJob& progress, TSyncBatch& batch) {
   ForFile(OutputDisplayName(job.outputPath), nullptr, [&] {
     progress.Phase("encode");
     const TCliOutputHandler* handler = FindCliOutputForExtension(job.outputExt);
@@ -79,12 +85,12 @@ void Save(TCliJob& job, TCliProgressJob& progress) {
         (*handler)(job, stream);
       else
         SaveCliImage(job.image, stream, job.outputExt);
-    });
+    }, &batch);
   });
 }
 
 // 0 converted, 1 failed, 2 bad usage, 3 converted from a damaged input.
-int ConvertOne(TPlannedFile& f) {
+int ConvertOne(TPlannedFile& f, TSyncBatch& batch) {
   const std::string name = CliDisplayName(f.input);
   try {
     if (!f.planError.empty()) throw TCliFileError(OutputDisplayName(f.outputPath), f.planError);
@@ -97,7 +103,7 @@ int ConvertOne(TPlannedFile& f) {
     TCliProgressJob progress(name);
     progress.Attach(job.image);
     Load(job, progress, name);
-    Save(job, progress);
+    Save(job, progress, batch);
     return warnings.Count() > 0 ? 3 : 0;
   } catch (const TCliUsageError& e) {
     ReportCliLine("", e.what());
@@ -135,6 +141,9 @@ std::vector<TPlannedFile> Plan(const TCliJob& options) {
     std::filesystem::create_directories(out.path, ec);
     if (ec) throw TCliFileError(out.path, "Cannot create folder. " + ec.message());
   }
+  // Every input as a file, whatever name it is given by: no output may be one.
+  TCliFileSet inputFiles;
+  for (const std::string& input : inputs) inputFiles.Add(SplitCliName(input, IsFormatExtension).path);
   std::vector<TPlannedFile> files;
   std::set<std::string> outputs;
   for (std::size_t i = 0; i < inputs.size(); ++i) {
@@ -155,6 +164,8 @@ std::vector<TPlannedFile> Plan(const TCliJob& options) {
         f.planError = e.what();
       }
     }
+    if (f.planError.empty() && inputFiles.Holds(f.outputPath))
+      f.planError = "is an input; convert never writes over its inputs, choose another name or folder";
     if (f.planError.empty() && f.outputPath != "-" && !outputs.insert(f.outputPath).second)
       f.planError = "is the output of an earlier input too; use %i or %d in the --output pattern";
     files.push_back(std::move(f));
@@ -179,10 +190,12 @@ int RunConvert(TCliJob& options, const std::vector<std::string>& args) {
   threads = std::clamp(threads, 1u, static_cast<unsigned>(total));
   if (!options.quiet) StartCliProgress(total);
   std::vector<int> status(files.size(), 0);
+  // The new outputs reach the disk together at the end, not one by one.
+  TSyncBatch batch;
   std::atomic<std::size_t> next{0};
   const auto work = [&] {
     for (std::size_t i; (i = next++) < files.size();) {
-      status[i] = ConvertOne(files[i]);
+      status[i] = ConvertOne(files[i], batch);
       files[i].job.reset();  // the picture's memory goes at once
       CliProgressFileDone();
     }
@@ -191,8 +204,12 @@ int RunConvert(TCliJob& options, const std::vector<std::string>& args) {
   for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work);
   work();
   for (auto& t : pool) t.join();
-  EndCliProgress();
   int result = 0;
+  for (const TSyncBatch::TFailure& failure : batch.Finish()) {
+    ReportCliLine(failure.file, std::string("Cannot write to the disk. ") + std::strerror(failure.error));
+    result = Worse(result, 1);
+  }
+  EndCliProgress();
   for (int s : status) result = Worse(result, s);
   return result;
 }

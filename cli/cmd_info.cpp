@@ -1,12 +1,15 @@
 // vistamo-cli info: the registry's information query for each file, as
 // "Key: value" blocks or, with --format json, one JSON object a line.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 
 #include "cli_commands.h"
 #include "cli_io.h"
 #include "cli_output_names.h"
 #include "cli_report.h"
+#include "cli_text.h"
 #include "formats/tiff/tiff.h"
 
 namespace {
@@ -31,42 +34,38 @@ std::string InfoFailure(TStream& stream, const std::string& ext, int index) {
   return EngineMessage(6);
 }
 
-std::string JsonString(const std::string& text) {
-  std::string out = "\"";
-  for (const unsigned char c : text) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c < 0x20) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-      out += escaped;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out + "\"";
-}
-
 void PrintText(const std::string& name, const std::string& format, const TFileInfo& info, bool first) {
   if (!first) std::cout << "\n";
-  std::cout << "File: " << name << "\n"
-            << "Format: " << format << "\n"
+  std::cout << "File: " << TerminalText(name) << "\n"
+            << "Format: " << TerminalText(format) << "\n"
             << "Images: " << info.ImageCount << "\n"
             << "Width: " << info.Width << "\n"
             << "Height: " << info.Height << "\n"
             << "BitsPerPixel: " << info.BitsPerPixel << "\n"
-            << "Colors: " << info.ColorsText << "\n"
-            << "Subformat: " << info.SubformatText << "\n"
-            << "Extra: " << info.ExtraText << "\n";
+            << "Colors: " << TerminalText(info.ColorsText) << "\n"
+            << "Subformat: " << TerminalText(info.SubformatText) << "\n"
+            << "Extra: " << TerminalText(info.ExtraText) << "\n";
 }
 
+// A name that is not UTF-8 shows with U+FFFD in "file"; "file_bytes" then
+// holds its exact bytes, in base64.
 void PrintJson(const std::string& name, const std::string& format, const TFileInfo& info) {
-  std::cout << "{\"file\": " << JsonString(name) << ", \"format\": " << JsonString(format)
-            << ", \"images\": " << info.ImageCount << ", \"width\": " << info.Width << ", \"height\": " << info.Height
+  std::cout << "{\"file\": " << JsonString(name);
+  if (!IsUtf8(name)) std::cout << ", \"file_bytes\": \"" << Base64(name) << "\"";
+  std::cout << ", \"format\": " << JsonString(format) << ", \"images\": " << info.ImageCount
+            << ", \"width\": " << info.Width << ", \"height\": " << info.Height
             << ", \"bitsPerPixel\": " << info.BitsPerPixel << ", \"colors\": " << JsonString(info.ColorsText)
             << ", \"subformat\": " << JsonString(info.SubformatText) << ", \"extra\": " << JsonString(info.ExtraText)
             << "}\n";
+}
+
+// Standard output that can no longer be written (a reader that went away)
+// ends the run with the reason.
+void CheckStandardOutput() {
+  errno = 0;
+  if (std::cout.flush()) return;
+  const int error = errno ? errno : EIO;
+  throw TCliFileError("standard output", std::string("Cannot write \"standard output\". ") + std::strerror(error));
 }
 
 }  // namespace
@@ -99,6 +98,7 @@ int RunInfo(TCliJob& job) {
       PrintJson(file.path, format, info);
     else
       PrintText(file.path, format, info, first);
+    CheckStandardOutput();
     first = false;
   }
   return status;

@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "cli_commands.h"
+#include "cli_file_set.h"
 #include "cli_io.h"
 #include "cli_outputs.h"
 #include "cli_picture_files.h"
@@ -31,6 +32,12 @@ int RunSheet(TCliJob& job) {
   RequireCliWritable(job.output, ext);
   const std::vector<std::string> files = CliPictureFiles(job.files);
   if (files.empty()) throw TCliUsageError("sheet needs at least one picture");
+  // The sheet never takes the place of a picture it is made of.
+  TCliFileSet pictures;
+  for (const std::string& file : files) pictures.Add(file);
+  if (job.sheet.useBackgroundImage) pictures.Add(job.sheet.backgroundImage);
+  if (pictures.Holds(job.output))
+    throw TCliFileError(job.output, "is one of the sheet's pictures; the sheet never replaces one, choose another name");
   job.sheet.background = job.background.value_or(kSheetWhite);
   const unsigned threads = job.jobs > 0 ? unsigned(job.jobs) : std::max(1u, std::thread::hardware_concurrency());
   TCliSheetEvents events;

@@ -2,11 +2,13 @@
 // files, N at once. A failing file is reported and the others go on.
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <filesystem>
 #include <map>
 #include <thread>
 
 #include "cli_commands.h"
+#include "cli_file_set.h"
 #include "cli_picture_files.h"
 #include "cli_progress.h"
 #include "cli_report.h"
@@ -29,10 +31,14 @@ std::string Identity(const std::string& path) {
   return ec ? path : p.string();
 }
 
+std::string NoClobberText(const std::string& target) { return "the thumbnail " + target + " exists (--no-clobber)"; }
+
 std::vector<TThumbPlan> Plan(const TCliJob& job, const std::vector<std::string>& sources) {
   const std::string ext = job.format.empty() ? "bmp" : job.format;
   std::map<std::string, std::size_t> pictures;  // identity -> index: never written over
   for (std::size_t i = 0; i < sources.size(); ++i) pictures.emplace(Identity(sources[i]), i);
+  TCliFileSet pictureFiles;  // the same by device and inode: hard links too
+  for (const std::string& source : sources) pictureFiles.Add(source);
   std::map<std::string, std::size_t> targets;
   std::vector<TThumbPlan> plan;
   for (const std::string& source : sources) {
@@ -42,24 +48,28 @@ std::vector<TThumbPlan> Plan(const TCliJob& job, const std::vector<std::string>&
                    .string();
     const std::string id = Identity(p.target);
     std::error_code ec;
-    if (pictures.count(id))
+    if (pictures.count(id) || pictureFiles.Holds(p.target))
       p.planError = "the thumbnail " + p.target + " would replace a picture; choose a prefix or another folder";
     else if (!targets.emplace(id, plan.size()).second)
       p.planError = "the thumbnail " + p.target + " is the name of an earlier picture's thumbnail too";
     else if (job.noClobber && fs::exists(p.target, ec))
-      p.planError = "the thumbnail " + p.target + " exists (--no-clobber)";
+      p.planError = NoClobberText(p.target);
     plan.push_back(std::move(p));
   }
   return plan;
 }
 
-int MakeOne(const TThumbPlan& p, int size, TRGB background) {
+int MakeOne(const TThumbPlan& p, int size, TRGB background, bool noClobber) {
   try {
     if (!p.planError.empty()) throw TCliFileError(p.source, p.planError);
-    SaveThumbnailFile(p.source, size, background, p.target);
+    SaveThumbnailFile(p.source, size, background, p.target, nullptr,
+                      noClobber ? TAtomicReplace::Never : TAtomicReplace::Allowed);
     return 0;
   } catch (const TCliFileError& e) {
     ReportCliLine(e.File(), e.what());
+  } catch (const EAtomicFileError& e) {
+    // Also a file that appeared while the thumbnail was made.
+    ReportCliLine(p.source, noClobber && e.Error() == EEXIST ? NoClobberText(p.target) : CliFailureText(e));
   } catch (const std::exception& e) {
     ReportCliLine(p.source, CliFailureText(e));
   }
@@ -86,7 +96,7 @@ int RunThumbs(TCliJob& job) {
   std::atomic<int> failed{0};
   const auto work = [&] {
     for (std::size_t i; (i = next++) < plan.size();) {
-      failed += MakeOne(plan[i], job.thumbSize, background);
+      failed += MakeOne(plan[i], job.thumbSize, background, job.noClobber);
       CliProgressFileDone();
     }
   };

@@ -7,6 +7,7 @@
 
 #include "cli_commands.h"
 #include "cli_report.h"
+#include "cli_text.h"
 #include "formats/pnm/pnm.h"
 
 int main(int argc, char** argv) {
@@ -33,6 +34,9 @@ int main(int argc, char** argv) {
   // A file-size limit makes writes fail (reported, temporary file removed)
   // instead of killing the program.
   std::signal(SIGXFSZ, SIG_IGN);
+  // A reader that goes away ends a write with EPIPE, which is reported,
+  // instead of ending the program without a word.
+  std::signal(SIGPIPE, SIG_IGN);
   // Binary PBM, PGM and PPM, as the format's own tools write them.
   PxMWriteBinary = true;
   InstallCliWarningReporter();
@@ -60,7 +64,7 @@ int main(int argc, char** argv) {
       default: return RunConvert(job, rest);
     }
   } catch (const TCliUsageError& e) {
-    std::cerr << "vistamo-cli: " << e.what() << "\n(vistamo-cli --help shows the usage)\n";
+    std::cerr << "vistamo-cli: " << TerminalText(e.what()) << "\n(vistamo-cli --help shows the usage)\n";
     return 2;
   } catch (const TCliFileError& e) {
     ReportCliLine(e.File(), e.what());

@@ -3,10 +3,11 @@
 QStringList ConvertFormatCaptions() {
   return {QStringLiteral("BMP - bitmap"), QStringLiteral("JPG - jpeg (jfif compliant)"),
           QStringLiteral("TIF - Tagged Image File Format"), QStringLiteral("PNG - Portable Network Graphics"),
-          QStringLiteral("TGA - Truevision Targa"), QStringLiteral("GIF - Graphic Interchange Format")};
+          QStringLiteral("TGA - Truevision Targa"), QStringLiteral("GIF - Graphic Interchange Format"),
+          QStringLiteral("WEBP - WebP"), QStringLiteral("AVIF - AV1 Image File Format")};
 }
 
-QString ConvertExtensionOf(const QString& caption) { return caption.left(3).toLower(); }
+QString ConvertExtensionOf(const QString& caption) { return caption.section(QStringLiteral(" - "), 0, 0).toLower(); }
 
 QString ConvertTargetName(const QString& source, const QString& ext) {
   const qsizetype slash = source.lastIndexOf(QLatin1Char('/'));

@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <cstdint>
 
-// The format list, in order; the first three letters, lower-cased, are the
+// The format list, in order; the letters before " - ", lower-cased, are the
 // target's extension.
 QStringList ConvertFormatCaptions();
 QString ConvertExtensionOf(const QString& caption);

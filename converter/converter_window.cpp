@@ -16,7 +16,9 @@
 #include "converter/convert_rules.h"
 #include "engine/filters/conv_filter.h"
 #include "engine/formats/gif/gif_writer.h"
+#include "engine/formats/avif/avif.h"
 #include "engine/formats/jpeg/jpeg.h"
+#include "engine/formats/webp/webp.h"
 #include "engine/pixel_graphic.h"
 #include "files/browser_link.h"
 #include "files/file_commands.h"
@@ -84,6 +86,29 @@ TfrmConvert::TfrmConvert(TBrowserLink* browser, TFileDialogs* dialogs, std::func
   cbTransparent = new QCheckBox(QStringLiteral("Transparent"), tbGif);
   tbGif->addWidget(cbInterlaced);
   tbGif->addWidget(cbTransparent);
+  auto qualityBar = [](QToolBar* bar, int value) {
+    bar->setMovable(false);
+    bar->addWidget(new QLabel(QStringLiteral("Size"), bar));
+    auto* slider = new QSlider(Qt::Horizontal, bar);
+    slider->setRange(0, 100);
+    slider->setValue(value);
+    bar->addWidget(slider);
+    bar->addWidget(new QLabel(QStringLiteral("Quality"), bar));
+    auto* position = new QLabel(QString::number(value), bar);
+    position->setStyleSheet(QStringLiteral("color: teal"));
+    bar->addWidget(position);
+    QObject::connect(slider, &QSlider::valueChanged, position, [position](int v) { position->setText(QString::number(v)); });
+    return slider;
+  };
+  tbWebp = addToolBar(QStringLiteral("WEBP"));
+  WebpQualityBar = qualityBar(tbWebp, WEBPQuality);
+  WebpQualityBar->setToolTip(QStringLiteral("WebP Quality (lossless: the effort spent on a smaller file)"));
+  cbWebpLossless = new QCheckBox(QStringLiteral("Lossless"), tbWebp);
+  cbWebpLossless->setChecked(WEBPLossless);
+  tbWebp->addWidget(cbWebpLossless);
+  tbAvif = addToolBar(QStringLiteral("AVIF"));
+  AvifQualityBar = qualityBar(tbAvif, AVIFQuality);
+  AvifQualityBar->setToolTip(QStringLiteral("AVIF Quality (left more compression, right more quality)"));
   connect(cbFileType, &QComboBox::currentIndexChanged, this, &TfrmConvert::FormatChanged);
   FormatChanged();
 
@@ -162,6 +187,8 @@ void TfrmConvert::FormatChanged() {
   const QString ext = ConvertExtensionOf(cbFileType->currentText());
   tbJpeg->setVisible(ext == QLatin1String("jpg"));
   tbGif->setVisible(ext == QLatin1String("gif"));
+  tbWebp->setVisible(ext == QLatin1String("webp"));
+  tbAvif->setVisible(ext == QLatin1String("avif"));
 }
 
 void TfrmConvert::SetOriginalSize(bool on) {
@@ -204,6 +231,11 @@ bool TfrmConvert::ConvertNow() {
 void TfrmConvert::Write(const QString& ext, const QString& targetName) {
   const std::string target = targetName.toStdString();
   if (ext == QLatin1String("jpg")) JPEGQuality = std::uint8_t(TrackBar1->value());
+  if (ext == QLatin1String("webp")) {
+    WEBPQuality = std::uint8_t(WebpQualityBar->value());
+    WEBPLossless = cbWebpLossless->isChecked();
+  }
+  if (ext == QLatin1String("avif")) AVIFQuality = std::uint8_t(AvifQualityBar->value());
   TPixelGraphic& source = *pgLeft->GetPixelGraphic();
   const bool original = opMOS->isChecked();
   const QRect box = pgLeft->PicBoxRect();

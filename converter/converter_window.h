@@ -54,6 +54,12 @@ class TfrmConvert : public QMainWindow {
   QSlider* TrackBar1 = nullptr;
   QLabel* lPosition = nullptr;
   QToolBar* tbGif = nullptr;
+  // WebP: quality (lossless: the effort) and lossless coding; AVIF: quality.
+  QToolBar* tbWebp = nullptr;
+  QSlider* WebpQualityBar = nullptr;
+  QCheckBox* cbWebpLossless = nullptr;
+  QToolBar* tbAvif = nullptr;
+  QSlider* AvifQualityBar = nullptr;
   QCheckBox* cbInterlaced = nullptr;
   QCheckBox* cbTransparent = nullptr;
   TPGImage* pgLeft = nullptr;

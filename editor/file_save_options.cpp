@@ -13,10 +13,12 @@
 #include <utility>
 
 #include "editor/editor_rules.h"
+#include "engine/formats/avif/avif.h"
 #include "engine/formats/jpeg/jpeg.h"
 #include "engine/formats/png/png.h"
 #include "engine/formats/pnm/pnm.h"
 #include "engine/formats/tiff/tiff.h"
+#include "engine/formats/webp/webp.h"
 #include "engine/pixel_graphic.h"
 #include "platform/message_box.h"
 #include "view/dialogs/dlg_buttons.h"
@@ -59,7 +61,7 @@ bool ReadUnsigned(const QLineEdit* edit, std::uint32_t* value) {
 
 TfrmFileSaveOptions::TfrmFileSaveOptions(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("File Save Options"));
-  resize(400, 560);
+  resize(400, 660);
   auto* layout = new QVBoxLayout(this);
   auto radioPanel = [this](QBoxLayout* into, const QString& caption, std::initializer_list<QRadioButton**> buttons,
                            std::initializer_list<const char*> texts) {
@@ -94,6 +96,26 @@ TfrmFileSaveOptions::TfrmFileSaveOptions(QWidget* parent) : QDialog(parent) {
   JPEGWProgressiveCB = new QCheckBox(QStringLiteral("Progressive"), jpg);
   jpgLayout->addWidget(JPEGWProgressiveCB);
   layout->addWidget(jpg);
+
+  // Today's formats: one row each, a quality bar like the JPEG one.
+  auto* modern = new QGroupBox(QStringLiteral("WebP, AVIF"), this);
+  auto* modernLayout = new QVBoxLayout(modern);
+  auto qualityRow = [&](const QString& caption) {
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(caption, modern));
+    row->addWidget(new QLabel(QStringLiteral("Lowest"), modern));
+    auto* bar = new QSlider(Qt::Horizontal, modern);
+    bar->setRange(0, 100);
+    row->addWidget(bar);
+    row->addWidget(new QLabel(QStringLiteral("Highest"), modern));
+    modernLayout->addLayout(row);
+    return bar;
+  };
+  WEBPQualityTB = qualityRow(QStringLiteral("WebP Quality"));
+  WEBPLosslessCB = new QCheckBox(QStringLiteral("WebP Lossless (the quality sets the effort)"), modern);
+  modernLayout->addWidget(WEBPLosslessCB);
+  AVIFQualityTB = qualityRow(QStringLiteral("AVIF Quality"));
+  layout->addWidget(modern);
 
   auto* pxm = new QGroupBox(QStringLiteral("PBM, PGM, PPM"), this);
   auto* pxmLayout = new QVBoxLayout(pxm);
@@ -149,6 +171,9 @@ void TfrmFileSaveOptions::Fill() {
              JPEGReadDCTMethod);
   tbImageQuality->setValue(JPEGQuality);
   JPEGWProgressiveCB->setChecked(JPEGProgressive);
+  WEBPQualityTB->setValue(WEBPQuality);
+  WEBPLosslessCB->setChecked(WEBPLossless);
+  AVIFQualityTB->setValue(AVIFQuality);
   FillRadios({{PXMBinaryRB, 1}, {PXMASCIIRB, 0}}, PxMWriteBinary ? 1 : 0);
   FillRadios({{TIFFCompNoneRB, 1}, {TIFFCompPackBitsRB, 32773}}, TIFFCompression);
   FillRadios({{TIFFRGBRB, 0}, {TIFFCMYKRB, 1}}, TIFFWriteCMYK ? 1 : 0);
@@ -170,6 +195,9 @@ bool TfrmFileSaveOptions::Store() {
     JPEGWriteDCTMethod = static_cast<J_DCT_METHOD>(v);
   JPEGQuality = static_cast<std::uint8_t>(tbImageQuality->value());
   JPEGProgressive = JPEGWProgressiveCB->isChecked();
+  WEBPQuality = static_cast<std::uint8_t>(WEBPQualityTB->value());
+  WEBPLossless = WEBPLosslessCB->isChecked();
+  AVIFQuality = static_cast<std::uint8_t>(AVIFQualityTB->value());
   if (StoreRadios({{JPEGRIntFastRB, JDCT_IFAST}, {JPEGRIntPreciseRB, JDCT_ISLOW}, {JPEGRFloatRB, JDCT_FLOAT}}, &v))
     JPEGReadDCTMethod = static_cast<J_DCT_METHOD>(v);
   PxMWriteBinary = PXMBinaryRB->isChecked();

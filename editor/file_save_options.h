@@ -1,5 +1,6 @@
 // TfrmFileSaveOptions, "File Save Options": edits the engine-wide reader and
-// writer options of JPEG, PBM/PGM/PPM, TIFF and PNG and the gamma settings.
+// writer options of JPEG, WebP, AVIF, PBM/PGM/PPM, TIFF and PNG and the
+// gamma settings.
 // It holds no state of its own: Run fills it from the options, shows it and,
 // on OK, stores it back in a fixed order.
 #pragma once
@@ -28,6 +29,8 @@ class TfrmFileSaveOptions : public QDialog {
   QRadioButton *JPEGRIntFastRB, *JPEGRIntPreciseRB, *JPEGRFloatRB;
   QSlider* tbImageQuality;
   QCheckBox* JPEGWProgressiveCB;
+  QSlider *WEBPQualityTB, *AVIFQualityTB;
+  QCheckBox* WEBPLosslessCB;
   QRadioButton *PXMBinaryRB, *PXMASCIIRB;
   QRadioButton *TIFFCompNoneRB, *TIFFCompPackBitsRB, *TIFFRGBRB, *TIFFCMYKRB, *TIFFBlackIsZeroRB, *TIFFWhiteIsZeroRB,
       *TIFFByteOrderIRB, *TIFFByteOrderMRB, *TIFFResNoneRB, *TIFFResInchRB, *TIFFResCentimeterRB;

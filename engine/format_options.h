@@ -39,6 +39,9 @@ struct TFormatOptions {
   std::int32_t tiffResolutionUnit = 1;
   std::uint32_t tiffXResolutionNum = 300, tiffXResolutionDen = 1;
   std::uint32_t tiffYResolutionNum = 300, tiffYResolutionDen = 1;
+  std::uint8_t webpQuality = 75;
+  bool webpLossless = false;
+  std::uint8_t avifQuality = 60;
 };
 
 // A copy of the engine-wide options as they are now (format_table.cpp, the

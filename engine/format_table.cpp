@@ -13,6 +13,11 @@
 #include "formats/pnm/pnm.h"
 #include "formats/tga/tga.h"
 #include "formats/tiff/tiff.h"
+#include "formats/webp/webp.h"
+#include "formats/avif/avif.h"
+#include "formats/heif/heif.h"
+#include "formats/jxl/jxl.h"
+#include "formats/svg/svg.h"
 
 template <class T, class List>
 static void Add(List& list) {
@@ -41,6 +46,13 @@ void RegisterFileFormats(std::vector<std::unique_ptr<TFileFormatReader>>& reader
   Add<tIcoFileFormatReader>(readers);
   Add<tWMFFileFormatReader>(readers);
   Add<tEMFFileFormatReader>(readers);
+  Add<TWEBPFileFormatReader>(readers);
+  Add<TAVIFFileFormatReader>(readers);
+  Add<THEICFileFormatReader>(readers);
+  Add<THEIFFileFormatReader>(readers);
+  Add<TJXLFileFormatReader>(readers);
+  Add<TSVGFileFormatReader>(readers);
+  Add<TSVGZFileFormatReader>(readers);
 
   // ---- writers
   Add<TBMPFileFormatWriter>(writers);
@@ -55,6 +67,8 @@ void RegisterFileFormats(std::vector<std::unique_ptr<TFileFormatReader>>& reader
   Add<TTGAFileFormatWriter>(writers);
   Add<TTIFFileFormatWriter>(writers);
   Add<TTIFFFileFormatWriter>(writers);
+  Add<TWEBPFileFormatWriter>(writers);
+  Add<TAVIFFileFormatWriter>(writers);
 }
 
 TFileFormatWriter& BMPStreamWriter() {
@@ -83,5 +97,8 @@ TFormatOptions CurrentFormatOptions() {
   o.tiffXResolutionDen = TIFFXResolutionDen;
   o.tiffYResolutionNum = TIFFYResolutionNum;
   o.tiffYResolutionDen = TIFFYResolutionDen;
+  o.webpQuality = WEBPQuality;
+  o.webpLossless = WEBPLossless;
+  o.avifQuality = AVIFQuality;
   return o;
 }

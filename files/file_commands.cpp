@@ -5,6 +5,9 @@
 #include <QLocale>
 #include <sys/stat.h>
 
+#include <map>
+#include <vector>
+
 #include "files/file_dialogs.h"
 #include "files/file_names.h"
 #include "files/file_ops.h"
@@ -43,37 +46,70 @@ void DeleteFiles(const QStringList& paths, int deleteMode, const std::function<v
 }
 
 QString MoveFilesInto(const QStringList& paths, const QString& folder, bool copy, QWidget* parent) {
-  QString moved;
-  for (const QString& path : paths) {
-    const QString name = FileNameOf(path);
-    const QString target = IncludeBackslash(folder) + name;
-    if (EntryExists(target)) {
-      ShowMessage(QStringLiteral("file ") + DisplayFileName(target) +
-                      QStringLiteral(" already exists. Select another directory before moving"),
-                  parent);
-      continue;
-    }
-    if (FileSizeOf(path) <= 0) {
-      ShowMessage(DisplayFileName(path) + QStringLiteral(" has a size of zero. This may be because it is not yet closed."),
-                  parent);
-      continue;
-    }
-    try {
-      THourGlass hourGlass;
-      const QString label = (copy ? QStringLiteral("Copying ") : QStringLiteral("Moving ")) + DisplayFileName(name);
-      RunFileTask(parent, label, [&](TCopyProgress& progress) {
-        if (copy)
-          CopyFileTo(path, target, &progress);
-        else
-          MoveFileTo(path, target, &progress);
-      });
-      moved = name;
-    } catch (const EFileOperationCancelled&) {
-      break;
-    } catch (...) {
-      ShowMessage(QStringLiteral("error moving file ") + DisplayFileName(path), parent);
-    }
+  // The files that can go, and the message of each that cannot, by its place in `paths`.
+  struct TItem {
+    int index;
+    QString path, target;
+    std::int64_t size;
+  };
+  std::vector<TItem> items;
+  std::map<int, QString> messages;
+  for (int i = 0; i < paths.size(); ++i) {
+    const QString& path = paths[i];
+    const QString target = IncludeBackslash(folder) + FileNameOf(path);
+    const std::int64_t size = FileSizeOf(path);
+    if (EntryExists(target))
+      messages[i] = QStringLiteral("file ") + DisplayFileName(target) +
+                    QStringLiteral(" already exists. Select another directory before moving");
+    else if (size <= 0)
+      messages[i] =
+          DisplayFileName(path) + QStringLiteral(" has a size of zero. This may be because it is not yet closed.");
+    else
+      items.push_back({i, path, target, size});
   }
+
+  // One worker, with one progress box over all the bytes, copies (or moves)
+  // the files in turn; then the copies reach the disk together, and only
+  // then are the moved files' sources deleted. "Cancel" stops at the file
+  // being copied; what arrived before it stays.
+  enum TState { kLeft, kArrived, kFailed };
+  std::vector<TState> states(items.size(), kLeft);
+  if (!items.empty()) {
+    THourGlass hourGlass;
+    const QString what = items.size() == 1 ? DisplayFileName(FileNameOf(items[0].path))
+                                           : QString::number(items.size()) + QStringLiteral(" files");
+    const QString label = (copy ? QStringLiteral("Copying ") : QStringLiteral("Moving ")) + what;
+    RunFileTask(parent, label, [&](TCopyProgress& progress) {
+      TFileBatch batch;
+      for (const TItem& item : items) progress.total += item.size;
+      std::int64_t before = 0;
+      for (std::size_t k = 0; k < items.size() && !progress.cancel; ++k) {
+        try {
+          if (copy)
+            batch.Copy(items[k].path, items[k].target, &progress);
+          else
+            batch.Move(items[k].path, items[k].target, &progress);
+          states[k] = kArrived;
+        } catch (const EFileOperationCancelled&) {
+          break;
+        } catch (...) {
+          states[k] = kFailed;
+        }
+        before += items[k].size;
+        progress.done = before;
+      }
+      const QStringList failed = batch.Finish();
+      for (std::size_t k = 0; k < items.size(); ++k)
+        if (states[k] == kArrived && failed.contains(AbsoluteFileName(items[k].path))) states[k] = kFailed;
+    });
+  }
+  QString moved;
+  for (std::size_t k = 0; k < items.size(); ++k) {
+    if (states[k] == kArrived) moved = FileNameOf(items[k].path);
+    if (states[k] == kFailed) messages[items[k].index] = QStringLiteral("error moving file ") + DisplayFileName(items[k].path);
+  }
+  // The messages in the order of the files.
+  for (const auto& [index, text] : messages) ShowMessage(text, parent);
   return moved;
 }
 

@@ -18,10 +18,12 @@ void DeleteFiles(const QStringList& paths, int deleteMode, const std::function<v
                  QWidget* parent);
 
 // Moves (or with `copy`, copies) each file of `paths` into `folder` under its
-// own name. A name taken there, an empty source, or a failed move each show
-// their message and the next file goes on; "Cancel" in the progress box of a
-// long copy stops the rest. Returns the file name of the last file moved
-// ("" when none was).
+// own name, on a worker with one progress box ("Cancel" stops at the file
+// being copied). A name taken there, an empty source, or a failed move each
+// give their message, in the order of the files, and the others go on. The
+// copies reach the disk together at the end; no moved file's source is
+// deleted before that. Returns the file name of the last file moved ("" when
+// none was).
 QString MoveFilesInto(const QStringList& paths, const QString& folder, bool copy, QWidget* parent);
 
 // Renames `oldName` in `folder` to `newName`; false, with nothing changed,

@@ -2,14 +2,15 @@
 
 #include <QDir>
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <set>
 #include <vector>
 
+#include "engine/atomic_file.h"
 #include "files/file_names.h"
 #include "platform/paths.h"
 
@@ -32,15 +33,6 @@ struct TFd {
   }
 };
 
-// A temporary file that is removed unless it was renamed into place.
-struct TTempFile {
-  QByteArray name;
-  bool kept = false;
-  ~TTempFile() {
-    if (!name.isEmpty() && !kept) ::unlink(name.constData());
-  }
-};
-
 QString ErrorText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
 [[noreturn]] void Fail(const QString& text, int error = 0) {
@@ -49,14 +41,6 @@ QString ErrorText(int error) { return QString::fromLocal8Bit(std::strerror(error
 }
 
 QString Shown(const QString& path) { return DisplayFileName(path); }
-
-// Flushes a folder's entries, so a rename into it survives a crash.
-void SyncFolder(const QString& folder) {
-  const int fd = ::open(EncodeFileName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
 
 constexpr std::int64_t kChunk = 1 << 20;
 
@@ -111,40 +95,73 @@ void ReadWriteCopy(int in, int out, std::int64_t* copied, TCopyProgress* progres
   }
 }
 
-// Makes a hidden temporary file in `folder`; its descriptor, or throws.
-int MakeTempIn(const QString& folder, const QString& dest, TTempFile* temp) {
-  QByteArray pattern = EncodeFileName(IncludeBackslash(folder)) + ".vistamo-XXXXXX";
-  const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-  if (fd < 0) Fail(QStringLiteral("Cannot create file %1").arg(Shown(dest)), errno);
-  temp->name = pattern;
-  return fd;
-}
-
-// Renames the finished temporary file to `dest` without replacing anything.
-void PlaceTemp(TTempFile* temp, const QString& dest) {
-  const int error = RenameNoReplace(DecodeFileName(temp->name), dest);
-  if (error) Fail(QStringLiteral("Cannot create file %1").arg(Shown(dest)), error);
-  temp->kept = true;
-  SyncFolder(FolderOf(dest));
-}
-
-// The process's umask, read without changing it (umask() would, for a
-// moment, for every thread).
-mode_t CurrentUmask() {
-  if (FILE* f = std::fopen("/proc/self/status", "re")) {
-    char line[256];
-    unsigned mask = 0;
-    bool found = false;
-    while (!found && std::fgets(line, sizeof line, f)) found = std::sscanf(line, "Umask: %o", &mask) == 1;
-    std::fclose(f);
-    if (found) return mode_t(mask);
-  }
-  return 022;
-}
-
 bool Exists(const QString& path) {
   struct stat st {};
   return ::lstat(EncodeFileName(path).constData(), &st) == 0;
+}
+
+// The new file `dest`, written beside it and put in place only when
+// complete, never over anything (the engine's one way to write a file).
+TAtomicFile NewFile(const QString& dest, TSyncBatch* batch) {
+  try {
+    return TAtomicFile(EncodeFileName(dest).toStdString(), TAtomicReplace::Never, batch);
+  } catch (const EAtomicFileError& e) {
+    Fail(QStringLiteral("Cannot create file %1").arg(Shown(dest)), e.Error());
+  }
+}
+
+void Commit(TAtomicFile& file, const QString& dest) {
+  try {
+    file.Commit();
+  } catch (const EAtomicFileError& e) {
+    if (e.Error() == EEXIST) Fail(QStringLiteral("Cannot create file %1").arg(Shown(dest)), EEXIST);
+    Fail(QStringLiteral("Error writing file %1").arg(Shown(dest)), e.Error());
+  }
+}
+
+void CopyFileInBatch(const QString& sourceName, const QString& destName, TCopyProgress* progress, TSyncBatch* batch) {
+  const QString source = AbsoluteFileName(sourceName);
+  const QString dest = AbsoluteFileName(destName);
+  // Non-blocking: a FIFO given by mistake must not hang the open.
+  TFd in(::open(EncodeFileName(source).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  if (in.fd < 0) Fail(QStringLiteral("Cannot open file %1").arg(Shown(source)));
+  struct stat st {};
+  if (::fstat(in.fd, &st) != 0 || !S_ISREG(st.st_mode)) Fail(QStringLiteral("Cannot open file %1").arg(Shown(source)));
+  ::fcntl(in.fd, F_SETFL, ::fcntl(in.fd, F_GETFL) & ~O_NONBLOCK);
+  if (Exists(dest)) Fail(QStringLiteral("Cannot create file %1").arg(Shown(dest)), EEXIST);
+  // A batch of files may have set the total of all of them.
+  if (progress && progress->total == 0) progress->total = st.st_size;
+
+  TAtomicFile out = NewFile(dest, batch);
+  const int fd = out.Descriptor();
+  ::posix_fadvise(in.fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+  std::int64_t copied = 0;
+  if (!KernelCopy(in.fd, fd, &copied, progress, source, dest)) ReadWriteCopy(in.fd, fd, &copied, progress, source, dest);
+
+  // A short read must never pass for the end of the file: the copy has to
+  // hold exactly what the source held, before and after.
+  struct stat now {}, written {};
+  if (::fstat(in.fd, &now) != 0 || now.st_size != st.st_size || copied != st.st_size)
+    Fail(QStringLiteral("Error reading file %1").arg(Shown(source)), EIO);
+  out.SetPermissions(st.st_mode & 07777);
+  const timespec times[2] = {st.st_atim, st.st_mtim};
+  if (::futimens(fd, times) != 0) Fail(QStringLiteral("Error writing file %1").arg(Shown(dest)), errno);
+  if (::fstat(fd, &written) != 0 || written.st_size != st.st_size)
+    Fail(QStringLiteral("Error writing file %1").arg(Shown(dest)), EIO);
+  Commit(out, dest);
+}
+
+// Renames `source` to `dest`, or across file systems copies it: then true,
+// and the source is still to be deleted.
+bool MoveOrCopy(const QString& sourceName, const QString& destName, TCopyProgress* progress, TSyncBatch* batch) {
+  const QString source = AbsoluteFileName(sourceName);
+  const QString dest = AbsoluteFileName(destName);
+  const int error = RenameNoReplace(source, dest);
+  if (error == 0) return false;
+  if (error != EXDEV) throw EFCantMove(QStringLiteral("Cannot move file %1 (%2)").arg(Shown(source), ErrorText(error)));
+  if (HasFileAttribute(source, faReadOnly)) throw EFCantMove(QStringLiteral("Cannot move file %1").arg(Shown(source)));
+  CopyFileInBatch(source, dest, progress, batch);
+  return true;
 }
 
 }  // namespace
@@ -159,98 +176,63 @@ QString AbsoluteFileName(const QString& name) {
 }
 
 int RenameNoReplace(const QString& from, const QString& to) {
-  const QByteArray f = EncodeFileName(from);
-  const QByteArray t = EncodeFileName(to);
-  if (::renameat2(AT_FDCWD, f.constData(), AT_FDCWD, t.constData(), RENAME_NOREPLACE) == 0) return 0;
-  int error = errno;
-  if (error != EINVAL && error != ENOSYS && error != EOPNOTSUPP) return error;
-  // A file system without the flag: a hard link fails on a taken name, so
-  // link and unlink still never replace.
-  if (::linkat(AT_FDCWD, f.constData(), AT_FDCWD, t.constData(), 0) == 0) {
-    if (::unlink(f.constData()) == 0) return 0;
-    error = errno;
-    ::unlink(t.constData());
-    return error;
-  }
-  error = errno;
-  if (error != EPERM && error != EOPNOTSUPP && error != ENOSYS) return error;
-  // Neither (a file system without hard links): the best left is to look
-  // right before renaming.
-  struct stat st {};
-  if (::lstat(t.constData(), &st) == 0) return EEXIST;
-  if (::rename(f.constData(), t.constData()) == 0) return 0;
-  return errno;
+  return RenameWithoutReplacing(EncodeFileName(from).toStdString(), EncodeFileName(to).toStdString());
 }
 
-void CopyFileTo(const QString& sourceName, const QString& destName, TCopyProgress* progress) {
-  const QString source = AbsoluteFileName(sourceName);
-  const QString dest = AbsoluteFileName(destName);
-  // Non-blocking: a FIFO given by mistake must not hang the open.
-  TFd in(::open(EncodeFileName(source).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-  if (in.fd < 0) Fail(QStringLiteral("Cannot open file %1").arg(Shown(source)));
-  struct stat st {};
-  if (::fstat(in.fd, &st) != 0 || !S_ISREG(st.st_mode)) Fail(QStringLiteral("Cannot open file %1").arg(Shown(source)));
-  ::fcntl(in.fd, F_SETFL, ::fcntl(in.fd, F_GETFL) & ~O_NONBLOCK);
-  if (Exists(dest)) Fail(QStringLiteral("Cannot create file %1").arg(Shown(dest)), EEXIST);
-  if (progress) progress->total = st.st_size;
-
-  TTempFile temp;
-  TFd out(MakeTempIn(FolderOf(dest), dest, &temp));
-  ::posix_fadvise(in.fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-  std::int64_t copied = 0;
-  if (!KernelCopy(in.fd, out.fd, &copied, progress, source, dest))
-    ReadWriteCopy(in.fd, out.fd, &copied, progress, source, dest);
-
-  // A short read must never pass for the end of the file: the copy has to
-  // hold exactly what the source held, before and after.
-  struct stat now {}, written {};
-  if (::fstat(in.fd, &now) != 0 || now.st_size != st.st_size || copied != st.st_size)
-    Fail(QStringLiteral("Error reading file %1").arg(Shown(source)), EIO);
-  if (::fchmod(out.fd, st.st_mode & 07777) != 0)
-    Fail(QStringLiteral("Error writing file %1").arg(Shown(dest)), errno);
-  const timespec times[2] = {st.st_atim, st.st_mtim};
-  if (::futimens(out.fd, times) != 0) Fail(QStringLiteral("Error writing file %1").arg(Shown(dest)), errno);
-  if (::fsync(out.fd) != 0) Fail(QStringLiteral("Error writing file %1").arg(Shown(dest)), errno);
-  if (::fstat(out.fd, &written) != 0 || written.st_size != st.st_size)
-    Fail(QStringLiteral("Error writing file %1").arg(Shown(dest)), EIO);
-  if (out.Close() != 0) Fail(QStringLiteral("Error writing file %1").arg(Shown(dest)), errno);
-  PlaceTemp(&temp, dest);
+void CopyFileTo(const QString& source, const QString& dest, TCopyProgress* progress) {
+  CopyFileInBatch(source, dest, progress, nullptr);
 }
 
 void MoveFileTo(const QString& sourceName, const QString& destName, TCopyProgress* progress) {
+  if (!MoveOrCopy(sourceName, destName, progress, nullptr)) return;
   const QString source = AbsoluteFileName(sourceName);
-  const QString dest = AbsoluteFileName(destName);
-  const int error = RenameNoReplace(source, dest);
-  if (error == 0) return;
-  if (error != EXDEV) throw EFCantMove(QStringLiteral("Cannot move file %1 (%2)").arg(Shown(source), ErrorText(error)));
-  if (HasFileAttribute(source, faReadOnly)) throw EFCantMove(QStringLiteral("Cannot move file %1").arg(Shown(source)));
-  CopyFileTo(source, dest, progress);
   if (::unlink(EncodeFileName(source).constData()) != 0) {
     // Two copies are no move: take the new one back, the source stays.
     const int unlinkError = errno;
-    ::unlink(EncodeFileName(dest).constData());
+    ::unlink(EncodeFileName(AbsoluteFileName(destName)).constData());
     throw EFCantMove(QStringLiteral("Cannot move file %1 (%2)").arg(Shown(source), ErrorText(unlinkError)));
   }
 }
 
+void TFileBatch::Copy(const QString& source, const QString& dest, TCopyProgress* progress) {
+  CopyFileInBatch(source, dest, progress, &fSync);
+  fCopied.push_back({AbsoluteFileName(source), AbsoluteFileName(dest), false});
+}
+
+void TFileBatch::Move(const QString& source, const QString& dest, TCopyProgress* progress) {
+  if (MoveOrCopy(source, dest, progress, &fSync)) fCopied.push_back({AbsoluteFileName(source), AbsoluteFileName(dest), true});
+}
+
+QStringList TFileBatch::Finish() {
+  std::set<std::string> unsafe;  // copies not known to be on the disk
+  for (const TSyncBatch::TFailure& f : fSync.Finish()) unsafe.insert(f.file);
+  QStringList failed;
+  for (const TCopied& c : fCopied) {
+    const QByteArray dest = EncodeFileName(c.dest);
+    const bool onDisk = unsafe.count(dest.toStdString()) == 0;
+    if (onDisk && (!c.move || ::unlink(EncodeFileName(c.source).constData()) == 0)) continue;
+    // The source stays; the copy that would stand in for it goes.
+    ::unlink(dest.constData());
+    failed << c.source;
+  }
+  fCopied.clear();
+  return failed;
+}
+
 void WriteNewFile(const QString& destName, const QByteArray& data) {
   const QString dest = AbsoluteFileName(destName);
-  if (Exists(dest)) Fail(QStringLiteral("Cannot create file %1").arg(Shown(dest)), EEXIST);
-  TTempFile temp;
-  TFd out(MakeTempIn(FolderOf(dest), dest, &temp));
+  // A new file's permissions, the umask applied, come with the atomic file.
+  TAtomicFile file = NewFile(dest, nullptr);
   qsizetype put = 0;
   while (put < data.size()) {
-    const ssize_t n = ::write(out.fd, data.constData() + put, std::size_t(data.size() - put));
+    const ssize_t n = ::write(file.Descriptor(), data.constData() + put, std::size_t(data.size() - put));
     if (n < 0) {
       if (errno == EINTR) continue;
       Fail(QStringLiteral("Error writing file %1").arg(Shown(dest)), errno);
     }
     put += n;
   }
-  // Permissions as a newly created file would get them (the umask applies).
-  if (::fchmod(out.fd, 0666 & ~CurrentUmask()) != 0 || ::fsync(out.fd) != 0 || out.Close() != 0)
-    Fail(QStringLiteral("Error writing file %1").arg(Shown(dest)), errno);
-  PlaceTemp(&temp, dest);
+  Commit(file, dest);
 }
 
 std::int64_t FileSizeOf(const QString& name) {

@@ -2,10 +2,11 @@
 // before anything is deleted, rename that never replaces, the trash, and the
 // size, time and attribute queries.
 //
-// Nothing here replaces an existing file: a copy is written under a hidden
-// temporary name in the target folder, checked, and only then renamed into
-// place in one step that fails when the name is taken. On any failure the
-// partial copy is removed and the source is left as it was.
+// Nothing here replaces an existing file: a copy is written through the
+// engine's atomic file (engine/atomic_file.h) beside its target, checked,
+// flushed to the disk and only then linked into place in one step that
+// fails when the name is taken. On any failure the partial copy is removed
+// and the source is left as it was.
 //
 // Names are QStrings from DecodeFileName; every call on the disk uses the
 // encoded bytes, so names that are not valid UTF-8 work too.
@@ -13,9 +14,13 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <atomic>
 #include <cstdint>
 #include <stdexcept>
+#include <vector>
+
+#include "engine/atomic_file.h"
 
 // A file operation that failed; what() is the text to show.
 class EFileOperation : public std::runtime_error {
@@ -58,7 +63,31 @@ void CopyFileTo(const QString& source, const QString& dest, TCopyProgress* progr
 // removed after the copy, the copy is removed again and EFCantMove raised.
 void MoveFileTo(const QString& source, const QString& dest, TCopyProgress* progress = nullptr);
 
-// Writes `data` as the new file `dest` (temporary name, flush, rename without
+// Copies and moves of many files whose copies reach the disk together, once
+// at Finish, instead of one by one; the sources of moves across file
+// systems are deleted by Finish, once their copies are on the disk. Each
+// call raises as CopyFileTo and MoveFileTo do. Used from one thread at a
+// time (a worker per file is fine).
+class TFileBatch {
+ public:
+  void Copy(const QString& source, const QString& dest, TCopyProgress* progress = nullptr);
+  void Move(const QString& source, const QString& dest, TCopyProgress* progress = nullptr);
+  // Flushes the copies to the disk, then deletes the sources of the moves
+  // that copied. A copy that is not known to be on the disk is removed, and
+  // a move whose source cannot be deleted loses its copy too: the source
+  // stays in both cases. Returns those sources (absolute), in order.
+  QStringList Finish();
+
+ private:
+  struct TCopied {
+    QString source, dest;
+    bool move;
+  };
+  TSyncBatch fSync;
+  std::vector<TCopied> fCopied;
+};
+
+// Writes `data` as the new file `dest` (temporary file, flush, link without
 // replacing). Raises EFileOperation; "Cannot create file <dest>" when the
 // name is taken.
 void WriteNewFile(const QString& dest, const QByteArray& data);

@@ -333,9 +333,11 @@ void TfSelectFiles::PreviewClick() {
     fAVIPlay1->Open(path);
     fAVIPlay1->show();
     fAVIPlay1->Play();
-  } else if (type == QLatin1String("GIF")) {
+  } else if (type == QLatin1String("GIF") ||
+             (IsComposedAnimationType(type) && GIFImage1->LoadAnimation(path, PreviewBox->palette().window().color()))) {
+    // A WebP or JPEG XL animation plays like a GIF; a still one is a picture.
     PlaceInBox(GIFImage1, kPreviewSide, kPreviewSide);
-    GIFImage1->LoadFromFile(path);
+    if (type == QLatin1String("GIF")) GIFImage1->LoadFromFile(path);
     const QSize picture = GIFImage1->PictureSize();
     if (picture.width() > kPreviewSide || picture.height() > kPreviewSide)
       FitPreview(GIFImage1, picture);

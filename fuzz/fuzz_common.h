@@ -9,8 +9,12 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
+#include <algorithm>
+#include <initializer_list>
 
 #include "PGraphic.h"
+#include "animation.h"
 
 inline void FuzzSetup() {
   static const bool done = [] {
@@ -63,6 +67,37 @@ inline void FuzzGetInfo(TFileFormatReader& reader, const std::uint8_t* data, std
   TFileInfo info;
   try {
     reader.GetInfo(stream, index, info);
+  } catch (const EPixelGraphic&) {
+  }
+}
+
+// Opens the animation of `data` (when it is one) and decodes a few frames,
+// past the end once so that it starts over.
+inline void FuzzAnimation(const TAnimatedReader& reader, const std::uint8_t* data, std::size_t size) {
+  try {
+    auto animation = reader.OpenAnimation(std::vector<std::uint8_t>(data, data + size), 0x808080);
+    if (!animation) return;
+    TPixelGraphic frame;
+    const int frames = std::min(animation->FrameCount(), 3) + 1;
+    for (int i = 0; i < frames; ++i) animation->NextFrame(frame);
+  } catch (const EPixelGraphic&) {
+  }
+}
+
+// Reads images `indices` of `data` with `reader`, asks its information and
+// runs `metadata` on a stream over the data (the format's metadata query).
+template <class Metadata>
+void FuzzReaderAndMetadata(TFileFormatReader& reader, const std::uint8_t* data, std::size_t size,
+                           std::initializer_list<int> indices, Metadata&& metadata) {
+  for (int index : indices) {
+    TPixelGraphic graphic;
+    graphic.ReadWarningAction = pgwaOKBox;
+    FuzzRead(reader, data, size, graphic, index);
+  }
+  FuzzGetInfo(reader, data, size);
+  try {
+    TBorrowedMemoryStream stream(data, static_cast<std::int64_t>(size));
+    metadata(stream);
   } catch (const EPixelGraphic&) {
   }
 }

@@ -5,7 +5,9 @@
 #include "platform/paths.h"
 
 QString FileUrlOfPath(const QString& path) {
-  return QStringLiteral("file://") + QString::fromLatin1(EncodeFileName(path).toPercentEncoding("/"));
+  // GLib's g_filename_to_uri leaves the sub-delimiters other than ";", and
+  // ":" and "@", as they are; the desktop's thumbnail cache is keyed by it.
+  return QStringLiteral("file://") + QString::fromLatin1(EncodeFileName(path).toPercentEncoding("!$&'()*+,:=@/"));
 }
 
 QString LocalPathOfUrl(const QUrl& url) {

@@ -7,7 +7,9 @@
 
 class QUrl;
 
-// "file:///..." for an absolute path.
+// "file:///..." for an absolute path, written exactly as GLib's
+// g_filename_to_uri writes it: each byte outside the unreserved characters
+// and ! $ & ' ( ) * + , : = @ / percent-encoded (upper-case hex).
 QString FileUrlOfPath(const QString& path);
 // The local path of a "file:" URL (no host or "localhost"), its bytes decoded
 // with DecodeFileName; "" for any other URL.

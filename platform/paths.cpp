@@ -16,7 +16,12 @@ QString FileTypeOf(const QString& fileName) {
   const qsizetype slash = fileName.lastIndexOf(QLatin1Char('/'));
   const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
   if (dot < 0 || dot < slash) return QString();
-  return fileName.mid(dot + 1, 3).toUpper();
+  const QString extension = fileName.mid(dot + 1).toUpper();
+  // The long spellings of the old types keep their three letters ("JPE",
+  // "TIF"), as lists and settings know them; any other extension is its
+  // type whole, so an AVIF is never taken for an AVI clip nor a WEBP for "WEB".
+  if (extension == QLatin1String("JPEG") || extension == QLatin1String("TIFF")) return extension.left(3);
+  return extension;
 }
 
 bool IsRegularFile(const QString& path) { return IsRegularFilePath(EncodeFileName(path).toStdString()); }

@@ -11,8 +11,9 @@ class QObject;
 // An empty path stays empty.
 QString IncludeBackslash(const QString& path);
 
-// The extension of a file name without its dot, at most its first three
-// characters, upper-cased ("photo.jpeg" gives "JPE", no extension gives "").
+// The extension of a file name without its dot, upper-cased ("photo.avif"
+// gives "AVIF", no extension gives ""); ".jpeg" and ".tiff" keep the three
+// letters they always had ("JPE", "TIF").
 QString FileTypeOf(const QString& fileName);
 
 // True for an existing regular file (symbolic links followed). Devices,

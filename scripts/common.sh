@@ -12,6 +12,10 @@ BUILD_PACKAGES=(
   libsane-dev
   # Metafiles are drawn with Cairo; text through fontconfig.
   libcairo2-dev libfontconfig-dev fonts-dejavu-core
+  # Today's picture formats through their own libraries: WebP (with its
+  # demuxer), AVIF (dav1d/aom), HEIF/HEIC (libde265, built into Debian 12's
+  # libheif1), JPEG XL and SVG (drawn on Cairo).
+  libwebp-dev libavif-dev libheif-dev libjxl-dev librsvg2-dev
   libgstreamer1.0-dev
   # Clip playback in the image pane: GStreamer's base and good plugins (AVI
   # demuxing, conversion, sinks) and its libav decoders for ordinary clips.
@@ -22,6 +26,10 @@ BUILD_PACKAGES=(
 TEST_PACKAGES=(
   libgtest-dev libgmock-dev
   imagemagick netpbm libtiff-tools libjpeg-turbo-progs python3-pil
+  # The new formats' own encoders and decoders: files to read and reference
+  # pixels (cwebp/dwebp, avifenc/avifdec, heif-enc/heif-convert, cjxl/djxl,
+  # rsvg-convert).
+  webp libavif-bin libheif-examples libjxl-tools librsvg2-bin
   # Printed albums are checked as PDF: page text and rendered pages.
   poppler-utils
   xvfb xauth x11-utils sane-utils libsane1

@@ -35,10 +35,10 @@ struct TSheetOptions {
   bool shadow = true;
   bool bevel = false;
   bool title = false;
-  TSheetFont titleFont{"Arial", 24, kSheetRed};
+  TSheetFont titleFont{kSheetDefaultFamily, 24, kSheetRed};
   std::string titleText = kSheetDefaultTitle;
   bool footer = false;
-  TSheetFont footerFont{"Arial", 8, kSheetMaroon};
+  TSheetFont footerFont{kSheetDefaultFamily, 8, kSheetMaroon};
   std::string footerText = kSheetDefaultFooter;
 };
 

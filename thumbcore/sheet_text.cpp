@@ -1,6 +1,7 @@
 #include "thumbcore/sheet_text.h"
 
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <climits>
@@ -24,6 +25,23 @@ void SetFontOptions(cairo_t* cr) {
 }
 
 }  // namespace
+
+std::string InstalledSheetFamily(const std::string& family) {
+  FcPattern* pattern = FcPatternCreate();
+  if (!pattern) return family;
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  std::string found = family;
+  FcChar8* name = nullptr;
+  if (match && FcPatternGetString(match, FC_FAMILY, 0, &name) == FcResultMatch && name)
+    found = reinterpret_cast<const char*>(name);
+  if (match) FcPatternDestroy(match);
+  FcPatternDestroy(pattern);
+  return found;
+}
 
 int FontPixels(int points) { return int((std::int64_t(points) * 96 + 36) / 72); }
 

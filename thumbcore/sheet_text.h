@@ -11,8 +11,11 @@ class TPixelGraphic;
 typedef struct _cairo cairo_t;
 typedef struct _cairo_surface cairo_surface_t;
 
+// The family a sheet's texts ask for unless told otherwise.
+inline const std::string kSheetDefaultFamily = "Arial";
+
 struct TSheetFont {
-  std::string family = "Arial";  // UTF-8
+  std::string family = kSheetDefaultFamily;  // UTF-8
   int points = 8;
   TRGB color = 0;
 };
@@ -20,6 +23,12 @@ struct TSheetFont {
 // Em height in pixels of a size in points on a 96 dots-per-inch page,
 // rounded as the desktop rounds a font height.
 int FontPixels(int points);
+
+// The installed family fontconfig draws for `family`: the family itself
+// when installed, else its substitute ("Arial" may become "Liberation Sans");
+// `family` when fontconfig finds none. A font list shows this name, so what
+// it shows is what the sheet is drawn with.
+std::string InstalledSheetFamily(const std::string& family);
 
 class TSheetTextDrawer {
  public:

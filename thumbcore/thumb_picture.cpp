@@ -87,7 +87,7 @@ void MakeThumbnailCell(TPixelGraphic& picture, const TThumbSource& source, int s
 }
 
 void SaveThumbnailFile(const std::string& sourcePath, int size, TRGB background, const std::string& targetPath,
-                       const std::atomic<bool>* stop) {
+                       const std::atomic<bool>* stop, TAtomicReplace replace) {
   TPixelGraphic picture;
   picture.FastLoad = true;
   picture.ReadWarningAction = pgwaIgnore;
@@ -96,5 +96,6 @@ void SaveThumbnailFile(const std::string& sourcePath, int size, TRGB background,
   TPixelGraphic cell;
   MakeThumbnailCell(picture, source, size, background, cell);
   cell.SaveColorResWarningAction = pgwaIgnore;
-  cell.SaveToFile(targetPath);
+  WriteFileAtomically(
+      targetPath, [&](TStream& out) { cell.SaveToStreamByExtension(out, LowerExtensionOf(targetPath)); }, replace);
 }

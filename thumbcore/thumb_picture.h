@@ -6,6 +6,7 @@
 #include <atomic>
 #include <string>
 
+#include "engine/atomic_file.h"
 #include "engine/pixel_graphic.h"
 #include "thumbcore/thumb_size.h"
 
@@ -43,9 +44,10 @@ void MakeThumbnailCell(TPixelGraphic& picture, const TThumbSource& source, int s
 
 // Loads `sourcePath`, makes its size x size cell and saves it as
 // `targetPath` (the format by the target's extension; written whole or not
-// at all). Failures raise.
+// at all). Failures raise; with TAtomicReplace::Never a target that exists,
+// or appears meanwhile, raises EAtomicFileError (EEXIST) and stays.
 void SaveThumbnailFile(const std::string& sourcePath, int size, TRGB background, const std::string& targetPath,
-                       const std::atomic<bool>* stop = nullptr);
+                       const std::atomic<bool>* stop = nullptr, TAtomicReplace replace = TAtomicReplace::Allowed);
 
 // The background of the explorer's list, and so of its thumbnail cells
 // (red 254, green 255, blue 230).

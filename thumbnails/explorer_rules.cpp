@@ -1,6 +1,7 @@
 #include "thumbnails/explorer_rules.h"
 
 #include <QFileInfo>
+#include <algorithm>
 
 bool NeedsThumbnails(TExplorerView view, const QString& folder, const QString& currentThumbFolder) {
   return view == TExplorerView::Thumbnails && folder != currentThumbFolder;
@@ -25,9 +26,19 @@ int ThumbnailSizeOf(const QString& caption) {
 
 QString ThumbnailExtensionOf(const QString& caption) { return caption.left(3).toLower(); }
 
-QSize ViewWindowClientSize(QSize picture, QSize screen, QSize pictureBox) {
-  const QSize base = picture.width() < screen.width() && picture.height() < screen.height() ? picture : pictureBox;
-  return base + QSize(4, 4);
+QSize ViewWindowClientSize(QSize picture, QSize room) {
+  const QSize margin(4, 4);
+  if (picture.width() <= 0 || picture.height() <= 0) return margin;
+  const QSize inner = (room - margin).expandedTo(QSize(1, 1));
+  if (picture.width() <= inner.width() && picture.height() <= inner.height()) return picture + margin;
+  // 64-bit products: a picture's sides times the room's stay exact.
+  const qint64 pw = picture.width(), ph = picture.height();
+  QSize fitted;
+  if (pw * inner.height() >= ph * inner.width())
+    fitted = QSize(inner.width(), int(std::max<qint64>(1, ph * inner.width() / pw)));
+  else
+    fitted = QSize(int(std::max<qint64>(1, pw * inner.height() / ph)), inner.height());
+  return fitted + margin;
 }
 
 TThumbTarget ClassifyThumbTarget(const QString& source, const QString& target) {

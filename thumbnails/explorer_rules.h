@@ -21,9 +21,11 @@ int ThumbnailSizeOf(const QString& caption);
 // The lower-cased first three letters of a format caption ("jpg").
 QString ThumbnailExtensionOf(const QString& caption);
 
-// The client size of a picture's view window: the picture + 4 when it is
-// narrower and lower than the screen, else the picture box's size + 4.
-QSize ViewWindowClientSize(QSize picture, QSize screen, QSize pictureBox);
+// The client size of a picture's view window, whose client area may take up
+// to `room` (the screen's free area less the window's frame): the picture
+// + 4 when that fits, else the picture shrunk into the room keeping its
+// shape (never thinner than a pixel), + 4.
+QSize ViewWindowClientSize(QSize picture, QSize room);
 
 // What happens to one thumbnail file before a save run.
 enum class TThumbTarget { Write, SameAsSource, Exists };

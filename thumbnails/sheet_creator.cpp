@@ -15,7 +15,6 @@
 #include "files/list_drag.h"
 #include "platform/message_box.h"
 #include "platform/status_panels.h"
-#include "thumbcore/thumb_picture.h"
 #include "thumbnails/sheet_options_window.h"
 #include "thumbnails/thumb_view_window.h"
 #include "view/dialogs/pg_save_dialog.h"
@@ -69,11 +68,8 @@ TfrmThumbEdit::TfrmThumbEdit(TFileDialogs* dialogs, QWidget* parent)
   fWorker.setMaxThreadCount(1);
 
   auto* split = new QSplitter(this);
+  // The list keeps the desktop theme's colours, readable under a dark theme.
   ListBox1 = new QListWidget(split);
-  QPalette palette = ListBox1->palette();
-  palette.setColor(QPalette::Base, QColor(RedOf(kThumbListBackground), GreenOf(kThumbListBackground),
-                                          BlueOf(kThumbListBackground)));
-  ListBox1->setPalette(palette);
   PGImage1 = new TPGImage(split);
   PGImage1->SetCenter(true);
   PGImage1->SetStretch(sNeverKAR);

@@ -30,17 +30,24 @@ QSpinBox* Spin(int min, int max, int step, int value, QWidget* parent) {
   return s;
 }
 
-// The font list shows "Arial" at start when it is installed.
+// The font list starts on the family the sheet's texts are drawn with by
+// default: "Arial" when installed, else the family fontconfig puts in its
+// place, as vistamo-cli sheet draws without a font option.
 QFontComboBox* FontList(QWidget* parent) {
   auto* f = new QFontComboBox(parent);
-  const int arial = f->findText(QStringLiteral("Arial"));
-  if (arial >= 0) f->setCurrentIndex(arial);
+  const QString wanted = QString::fromStdString(kSheetDefaultFamily);
+  int index = f->findText(wanted);
+  if (index < 0) index = f->findText(QString::fromStdString(InstalledSheetFamily(kSheetDefaultFamily)));
+  if (index >= 0)
+    f->setCurrentIndex(index);
+  else
+    f->setCurrentText(wanted);
   return f;
 }
 
-TSheetFont FontOf(const QFontComboBox* list, const QSpinBox* size, const TColourButton* colour, const char* fallback) {
-  const QString family = list->currentIndex() >= 0 ? list->currentText() : QString::fromLatin1(fallback);
-  return TSheetFont{family.toStdString(), size->value(), colour->Colour()};
+TSheetFont FontOf(const QFontComboBox* list, const QSpinBox* size, const TColourButton* colour) {
+  const QString family = list->currentText().trimmed();
+  return TSheetFont{family.isEmpty() ? kSheetDefaultFamily : family.toStdString(), size->value(), colour->Colour()};
 }
 
 }  // namespace
@@ -173,10 +180,10 @@ TSheetOptions TfrmThumbVisOptions::Options() const {
   o.shadow = cbDropShadow->isChecked();
   o.bevel = cbBevel->isChecked();
   o.title = cbTitle->isChecked();
-  o.titleFont = FontOf(fcbTitle, udTitleSize, cbtnTitleColor, "Arial");
+  o.titleFont = FontOf(fcbTitle, udTitleSize, cbtnTitleColor);
   o.titleText = eTitle->text().toStdString();
   o.footer = cbFooter->isChecked();
-  o.footerFont = FontOf(fcbFooter, udFooterSize, cbtnFooterColor, "Arial");
+  o.footerFont = FontOf(fcbFooter, udFooterSize, cbtnFooterColor);
   o.footerText = eFooter->text().toStdString();
   return o;
 }

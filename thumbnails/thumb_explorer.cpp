@@ -78,20 +78,20 @@ TfrmThumbnails::TfrmThumbnails(TBrowserLink* browser, TFileDialogs* dialogs, std
   fStack = new QStackedWidget(split);
   SLV2 = new TFileListView(fStack);
   SLV2->SetTag(kListTag);
-  QPalette palette = SLV2->palette();
-  palette.setColor(QPalette::Base, QColor(RedOf(kThumbListBackground), GreenOf(kThumbListBackground),
-                                          BlueOf(kThumbListBackground)));
-  SLV2->setPalette(palette);
+  // The lists keep the desktop theme's colours, so their text stays readable
+  // under a dark theme; the cells are made on the same ground.
   fIcons = new QListView(fStack);
   fIcons->setModel(SLV2->Model());
   fIcons->setSelectionModel(SLV2->selectionModel());
   fIcons->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  // The selection is shared with the Details view, which counts whole rows:
+  // a click on a cell picks its file's row, not only the name column.
+  fIcons->setSelectionBehavior(QAbstractItemView::SelectRows);
   fIcons->setDragEnabled(true);
   fIcons->setDragDropMode(QAbstractItemView::DragOnly);
   fIcons->setEditTriggers(QAbstractItemView::NoEditTriggers);
   fIcons->setResizeMode(QListView::Adjust);
   fIcons->setUniformItemSizes(true);
-  fIcons->setPalette(palette);
   fIcons->setItemDelegate(new TCellDelegate(&fCells, &fView, fIcons));
   fStack->addWidget(SLV2);
   fStack->addWidget(fIcons);
@@ -238,7 +238,8 @@ void TfrmThumbnails::LoadThumbnails() {
   fProgressAction->setVisible(true);
   ++fGenerationRuns;
   fIcons->viewport()->update();
-  fThumbnailer->Start(paths, kThumbSize, kThumbListBackground);
+  const QColor ground = fIcons->palette().color(QPalette::Base);
+  fThumbnailer->Start(paths, kThumbSize, RGBOf(ground.red(), ground.green(), ground.blue()));
 }
 
 void TfrmThumbnails::RunEnded() {
@@ -359,6 +360,22 @@ void TfrmThumbnails::WriteThumbnails(int size, const QString& extension, const Q
   ProgressBar1->setValue(0);
   fProgressAction->setVisible(true);
   fThumbnailer->StartSave(items, size, kThumbListBackground);
+}
+
+void TfrmThumbnails::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  // A new desktop theme: the cells are made again on the list's new colour,
+  // once the lists inside have their new palette (they get it after this).
+  if (event->type() != QEvent::PaletteChange || fPaletteRefreshQueued) return;
+  fPaletteRefreshQueued = true;
+  QMetaObject::invokeMethod(this, [this] {
+    fPaletteRefreshQueued = false;
+    if (fSaving) return;
+    if (fView == TExplorerView::Thumbnails && !fCurrentThumbFolder.isEmpty())
+      LoadThumbnails();
+    else
+      fCurrentThumbFolder.clear();
+  }, Qt::QueuedConnection);
 }
 
 void TfrmThumbnails::closeEvent(QCloseEvent* event) {

@@ -78,6 +78,7 @@ class TfrmThumbnails : public QMainWindow {
   bool SortAscending = true;
 
  protected:
+  void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
@@ -101,5 +102,6 @@ class TfrmThumbnails : public QMainWindow {
   QString fSaveFolder;
   bool fProcessing = false;
   bool fSaving = false;
+  bool fPaletteRefreshQueued = false;
   int fGenerationRuns = 0;
 };

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "platform/guard.h"
 #include "thumbnails/explorer_rules.h"
@@ -29,11 +30,18 @@ bool TfrmThumbVis::ShowPicture(const QString& path) {
     loaded = true;
   }, QStringLiteral("Error reading ") + path);
   if (!loaded) return false;
-  const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-  const QSize screenSize = screen ? screen->availableGeometry().size() : QSize(1024, 768);
-  resize(ViewWindowClientSize(QSize(PGImage1->PixelGraphicWidth(), PGImage1->PixelGraphicHeight()), screenSize,
-                              PGImage1->size()));
-  if (screen) move(screen->availableGeometry().center() - rect().center());
+  // The window opens on its owner's screen; its frame is not known before
+  // it is shown, so the owner's (drawn by the same window manager) stands in.
+  QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+  const QScreen* screen = owner && owner->screen() ? owner->screen() : QGuiApplication::primaryScreen();
+  const QRect free = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+  const QMargins frame = owner && owner->windowHandle() ? owner->windowHandle()->frameMargins() : QMargins();
+  const QSize frameSize(frame.left() + frame.right(), frame.top() + frame.bottom());
+  const QSize client =
+      ViewWindowClientSize(QSize(PGImage1->PixelGraphicWidth(), PGImage1->PixelGraphicHeight()), free.size() - frameSize);
+  resize(client);
+  const QSize outer = client + frameSize;
+  move(free.left() + (free.width() - outer.width()) / 2, free.top() + (free.height() - outer.height()) / 2);
   show();
   return true;
 }

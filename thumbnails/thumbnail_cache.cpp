@@ -8,6 +8,8 @@
 #include <QImageWriter>
 #include <QSaveFile>
 
+#include "platform/file_url.h"
+
 namespace {
 
 const char* const kUri = "Thumb::URI";
@@ -48,9 +50,7 @@ QString ThumbnailCacheRoot() {
   return base + QStringLiteral("/thumbnails");
 }
 
-QString ThumbnailUri(const QString& absolutePath) {
-  return QStringLiteral("file://") + QString::fromLatin1(absolutePath.toUtf8().toPercentEncoding("/"));
-}
+QString ThumbnailUri(const QString& absolutePath) { return FileUrlOfPath(absolutePath); }
 
 QString ThumbnailCacheFileName(const QString& uri) {
   return QString::fromLatin1(QCryptographicHash::hash(uri.toUtf8(), QCryptographicHash::Md5).toHex()) +

@@ -20,8 +20,8 @@ QString CacheFlavourName(TCacheFlavour flavour);
 
 // $XDG_CACHE_HOME/thumbnails, or ~/.cache/thumbnails when unset or relative.
 QString ThumbnailCacheRoot();
-// The file URI of an absolute path: "file://" and the path with every byte
-// outside the unreserved characters and "/" percent-encoded in UTF-8.
+// The file URI of an absolute path as GLib's g_filename_to_uri writes it
+// (FileUrlOfPath), so the entries are shared with the other desktop programs.
 QString ThumbnailUri(const QString& absolutePath);
 // MD5 of the URI in lower-case hex + ".png".
 QString ThumbnailCacheFileName(const QString& uri);

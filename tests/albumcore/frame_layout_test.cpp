@@ -46,13 +46,36 @@ TEST(FrameLayout, PictureInItsFrame) {
   for (const Case& c : cases) EXPECT_EQ(PictureRect(c.frame, c.width, c.height, c.border), c.expected) << c.what;
 }
 
-TEST(FrameLayout, WorkImageCaptionAndPages) {
+// With a caption the picture leaves room for its line, and the two are
+// centred together inside the border.
+TEST(FrameLayout, CaptionLineUnderThePicture) {
+  struct Case {
+    const char* what;
+    TFrameRect frame;
+    int width, height, border, captionHeight, gap;
+    TFramedEntry expected;
+  };
+  const Case cases[] = {
+      {"no caption: the picture alone", {0, 0, 2400, 3000}, 3000, 2000, 100, 0, 30, {{100, 766, 2300, 2233}, {}}},
+      // Room 2200 x 2620: h = 2620, w = Round(2620 / 1.5) = 1747; the block
+      // of 2620 + 180 fills the inside, the line at 2720 + 30.
+      {"tall picture gives up height", {0, 0, 2400, 3000}, 2000, 3000, 100, 150, 30,
+       {{326, 100, 2073, 2720}, {100, 2750, 2300, 2900}}},
+      // w = 2200, h = 1467; the block of 1647 starts at 100 + (2800 - 1647) div 2.
+      {"wide picture keeps its size", {0, 0, 2400, 3000}, 3000, 2000, 100, 150, 30,
+       {{100, 676, 2300, 2143}, {100, 2173, 2300, 2323}}},
+      {"no room for a picture", {0, 0, 100, 100}, 10, 10, 50, 20, 5, {{}, {0, 30, 100, 50}}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(LayoutFrame(c.frame, c.width, c.height, c.border, c.captionHeight, c.gap), c.expected) << c.what;
+}
+
+TEST(FrameLayout, WorkImageAndPages) {
   const TFrameRect rect{0, 0, 600, 300};  // 2 x 1 inches at 300 dpi
   EXPECT_EQ(WorkImageSize(rect, 300, 300, 0), (TWorkSize{300, 150}));
   EXPECT_EQ(WorkImageSize(rect, 300, 300, 1), (TWorkSize{400, 200}));
   EXPECT_EQ(WorkImageSize(rect, 300, 300, 2), (TWorkSize{500, 250}));
   EXPECT_EQ(WorkImageSize(rect, 600, 150, 1), (TWorkSize{200, 400}));
-  EXPECT_EQ(CaptionPosition({100, 0, 301, 900}, 51, 13), (TTextPos{175, 880}));  // 200 - 25, 900 - Round(19.5)
   const std::tuple<int, int, int> pages[] = {{0, 6, 1}, {6, 6, 1}, {7, 6, 2}, {12, 6, 2}, {13, 6, 3}, {5, 36, 1}};
   for (const auto& [entries, perPage, expected] : pages) EXPECT_EQ(AlbumPageCount(entries, perPage), expected);
 }

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "PGraphic.h"
+#include "albumcore/web_names.h"
 #include "albumcore/web_publish.h"
 #include "support/cli_run.h"
 #include "support/test_support.h"
@@ -106,4 +107,28 @@ TEST(WebPublish, NeverReplacesASourceAndGoesOnAfterFailures) {
   } catch (const std::runtime_error& e) {
     EXPECT_EQ(std::string(e.what()), "Cannot create " + dir.File("file/sub"));
   }
+}
+
+// A page name is a file name of the output folder: any path in it is
+// refused before anything is written, inside the folder or outside.
+TEST(WebPublish, PageNamesWithAPathAreRefused) {
+  const struct {
+    const char* name;
+    bool valid;
+  } cases[] = {{"myphotos.html", true}, {"album", true},          {"my photos.htm", true},
+               {"../evil.html", false}, {"sub/page.html", false}, {"/tmp/abs.html", false},
+               {"..", false},           {"a..b.html", false},     {".html", false},
+               {"", false}};
+  for (const auto& c : cases) EXPECT_EQ(ValidPageName(c.name), c.valid) << c.name;
+
+  vt::TempDir dir;
+  vt::WritePicture(dir.File("a.png"), 30, 20);
+  fs::create_directories(dir.File("out"));
+  TGallerySettings s;
+  for (const char* name : {"../evil.html", "sub/page.html"}) {
+    s.pageName = name;
+    EXPECT_THROW(PublishGallery({{dir.File("a.png"), "", 0}}, s, dir.File("out"), 1), std::invalid_argument) << name;
+  }
+  EXPECT_FALSE(fs::exists(dir.File("evil.html")));
+  EXPECT_TRUE(fs::is_empty(dir.File("out")));
 }

@@ -22,17 +22,9 @@ using TRun = vt::TCliRun;
 
 TRun Cli(std::vector<std::string> args) { return vt::RunCli(std::move(args)); }
 
-// A shell command line; $CLI is the program.
-TRun Shell(const std::string& script) {
-  TRun r;
-  r.status = vt::RunCommand({"sh", "-c", "CLI='" + kCli + "'; " + script}, &r.out, &r.err);
-  return r;
-}
+TRun Shell(const std::string& script) { return vt::RunCliShell(script); }
 
-std::string Bytes(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+std::string Bytes(const std::string& file) { return vt::FileContents(file); }
 
 void WritePicture(const std::string& file, int width, int height, int seed = 1) {
   TPixelGraphic g;
@@ -151,7 +143,7 @@ TEST(CliBatch, ManyFilesIntoAFolderOrByPattern) {
       {{"convert", dir.File("pics/a.bmp"), dir.File("pics/b.bmp"), "-o", dir.File("one.png")},
        "vistamo-cli: several inputs need -o DIR/ or a --output pattern with %n or %i"},
       {{"convert", dir.File("pics/a.bmp"), "-o", dir.File("x") + "/", "--format", "pcx"},
-       "vistamo-cli: --format: expected bmp|dib|gif|jif|jpeg|jpg|pbm|pgm|png|pnm|ppm|tga|tif|tiff, got \"pcx\""},
+       "vistamo-cli: --format: expected avif|bmp|dib|gif|jif|jpeg|jpg|pbm|pgm|png|pnm|ppm|tga|tif|tiff|webp, got \"pcx\""},
       {{"convert", "-", "-", "-o", dir.File("x") + "/"}, "vistamo-cli: standard input (-) can be read only once"},
   };
   for (const TUsage& u : usage) {
@@ -304,7 +296,7 @@ TEST(CliBatch, Conventions) {
   }
   r = Cli({"convert", "a.bmp", "b.bmp", "--bogus"});
   EXPECT_EQ(r.status, 2);
-  EXPECT_NE(r.err.find("unknown option --bogus; convert takes --all-images, --colors,"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("unknown option --bogus; convert takes --all-images, --avif-quality, --colors,"), std::string::npos) << r.err;
   r = Cli({"convert", "a.bmp", "b.bmp", "--filter", "sepia"});
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.err.find("unknown filter \"sepia\"; the filters are autosharpen, bcg,"), std::string::npos) << r.err;

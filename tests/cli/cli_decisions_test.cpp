@@ -7,6 +7,7 @@
 #include "cli_options.h"
 #include "cli_output_names.h"
 #include "cli_progress.h"
+#include "cli_text.h"
 #include "cli_thumbnail.h"
 
 TEST(CliGeometry, TargetSizes) {
@@ -106,6 +107,36 @@ TEST(CliProgress, LineFitsTheTerminal) {
   EXPECT_EQ(line.size(), 39u) << line;
   EXPECT_EQ(line, "[3/200] ...icture-name.jpg: encode 100%");
   EXPECT_EQ(CliProgressLine(3, 200, longName, "encode", 100, 20), "[3/200]");
+  // A name that would steer the terminal shows escaped; a cut long name
+  // starts on a whole character.
+  EXPECT_EQ(CliProgressLine(1, 2, "a\x1b]0;x\x07.jpg", "decode", 5, 80), "[1/2] a\\x1b]0;x\\x07.jpg: decode 5%");
+  std::string accents;
+  for (int i = 0; i < 40; ++i) accents += "\xc3\xa9";
+  for (int width = 30; width < 36; ++width) EXPECT_TRUE(IsUtf8(CliProgressLine(1, 2, accents, "decode", 5, width))) << width;
+}
+
+TEST(CliText, EscapesWhatWouldSteerATerminal) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"plain name.jpg", "plain name.jpg"},
+      {"caf\xc3\xa9 \xf0\x9f\x98\x80.png", "caf\xc3\xa9 \xf0\x9f\x98\x80.png"},  // UTF-8 passes
+      {"a\nb\rc\td", "a\\nb\\rc\\td"},
+      {"\x1b[2J\x1b]0;title\x07", "\\x1b[2J\\x1b]0;title\\x07"},
+      {"del\x7f", "del\\x7f"},
+      {"csi\xc2\x9b" "2J", "csi\\u009b2J"},                    // C1 control as UTF-8
+      {"latin1 caf\xe9", "latin1 caf\\xe9"},                   // not UTF-8
+      {"overlong \xc0\xaf", "overlong \\xc0\\xaf"},
+      {"surrogate \xed\xa0\x80", "surrogate \\xed\\xa0\\x80"},
+      {"cut \xe2\x82", "cut \\xe2\\x82"},
+      {"lone \x9b", "lone \\x9b"},
+  };
+  for (const auto& [raw, shown] : cases) EXPECT_EQ(TerminalText(raw), shown) << shown;
+  EXPECT_EQ(JsonString("a\"\\\n\x1b\xe9\xc3\xa9"), "\"a\\\"\\\\\\u000a\\u001b\xEF\xBF\xBD\xc3\xa9\"");
+  EXPECT_TRUE(IsUtf8("caf\xc3\xa9"));
+  EXPECT_FALSE(IsUtf8("caf\xe9"));
+  const std::pair<std::string, std::string> base64[] = {{"", ""},          {"f", "Zg=="},         {"fo", "Zm8="},
+                                                        {"foo", "Zm9v"},   {"foob", "Zm9vYg=="},  {"fooba", "Zm9vYmE="},
+                                                        {"foobar", "Zm9vYmFy"}, {"\xff\xfe", "//4="}};
+  for (const auto& [bytes, text] : base64) EXPECT_EQ(Base64(bytes), text);
 }
 
 TEST(CliThumbnail, JpegLoadScaleStaysAtOrAboveTheTarget) {

@@ -3,6 +3,8 @@
 
 #include <sys/stat.h>
 
+#include <climits>
+#include <cstdint>
 #include <filesystem>
 
 #include "PGraphic.h"
@@ -82,7 +84,7 @@ TEST(Cli, FailuresGiveTheEngineMessageAndNoOutput) {
     std::string stderrHas;
   };
   const std::string writable =
-      " (writable: bmp, dib, gif, jif, jpeg, jpg, pbm, pgm, png, pnm, ppm, tga, tif, tiff)";
+      " (writable: avif, bmp, dib, gif, jif, jpeg, jpg, pbm, pgm, png, pnm, ppm, tga, tif, tiff, webp)";
   const std::string p = "vistamo-cli: ";
   const TCase cases[] = {
       {{"convert", dir.File("x.jpg"), dir.File("o1.bmp")}, 1, p + dir.File("x.jpg") + ": Unknown file format\n"},
@@ -244,6 +246,46 @@ TEST(Cli, SizeCapSaysTheSizeAndMaxMemoryRaisesIt) {
                        "the limit is 5 MiB, --max-memory MIB raises it)\n");
   r = Cli({"convert", dir.File("wide.bmp"), dir.File("o.png"), "--max-memory", "6"});
   EXPECT_EQ(r.status, 0) << r.err;
+
+  // The size named is the one refused: the size asked for by --resize, not
+  // the input's; and --max-memory is offered only where it can help.
+  WritePicture(dir.File("small.bmp"), 4, 4);
+  const auto header = [&](const std::string& name, std::int32_t width, std::int32_t height) {
+    std::filesystem::copy_file(dir.File("small.bmp"), dir.File(name));
+    TFileStream s(dir.File(name), TFileMode::OpenReadWrite);
+    s.SetPosition(18);
+    s.WriteU32LE(static_cast<std::uint32_t>(width));
+    s.WriteU32LE(static_cast<std::uint32_t>(height));
+  };
+  header("minus.bmp", 4, INT32_MIN);
+  header("huge.bmp", INT32_MAX, INT32_MAX);
+  struct TCase {
+    std::vector<std::string> args;
+    std::string err;
+  };
+  const std::string p = "vistamo-cli: " + dir.File("small.bmp") + ": CreateDIBSection failed (the picture of ";
+  const TCase cases[] = {
+      {{dir.File("small.bmp"), "--resize", "20000x20000!"},
+       p + "20000 x 20000 pixels at 24 bits needs 1144.4 MiB; the limit is 1024 MiB, --max-memory MIB raises it)"},
+      {{dir.File("small.bmp"), "--resize", "1048576x1048576!"},
+       p + "1048576 x 1048576 pixels at 24 bits needs 3145728 MiB, more than the 1048576 MiB that --max-memory "
+           "allows at most)"},
+      {{dir.File("minus.bmp")}, "vistamo-cli: " + dir.File("minus.bmp") +
+                                    ": BMP: CreateDIBSection failed (the picture of 4 x 2147483648 pixels is larger "
+                                    "than any picture can be: a side holds at most 2147483647 pixels)"},
+      {{dir.File("huge.bmp")}, "vistamo-cli: " + dir.File("huge.bmp") +
+                                   ": BMP: CreateDIBSection failed (the picture of 2147483647 x 2147483647 pixels at "
+                                   "24 bits needs 13194139527168 MiB, more than the 1048576 MiB that --max-memory "
+                                   "allows at most)"},
+  };
+  for (const TCase& c : cases) {
+    std::vector<std::string> args = {"convert", c.args[0], dir.File("o2.png")};
+    args.insert(args.end(), c.args.begin() + 1, c.args.end());
+    r = Cli(args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, c.err + "\n");
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.File("o2.png")));
 }
 
 TEST(Cli, ResizeKeepsTheGammaOfTheFile) {

@@ -27,6 +27,23 @@ std::string Contents(const std::string& file) {
   return text;
 }
 
+// The sheet the library draws of `files` with `options`, row for row the
+// one vistamo-cli wrote as `written`.
+::testing::AssertionResult SameAsLibrarySheet(const std::string& written, const TSheetOptions& options,
+                                              const std::vector<std::string>& files) {
+  TSheetEvents events;
+  const auto expected = RenderSheet(options, files, events, 1);
+  TPixelGraphic sheet;
+  sheet.LoadFromFile(written);
+  if (sheet.Width() != expected->Width() || sheet.Height() != expected->Height())
+    return ::testing::AssertionFailure() << "size " << sheet.Width() << "x" << sheet.Height() << ", the library's "
+                                         << expected->Width() << "x" << expected->Height();
+  for (int y = 0; y < sheet.Height(); ++y)
+    if (std::memcmp(sheet.ScanLine(y), expected->ScanLine(y), std::size_t(sheet.Width()) * 3) != 0)
+      return ::testing::AssertionFailure() << "row " << y << " differs";
+  return ::testing::AssertionSuccess();
+}
+
 }  // namespace
 
 TEST(CliThumbs, FolderBecomesSquareThumbnailFiles) {
@@ -53,6 +70,24 @@ TEST(CliThumbs, FolderBecomesSquareThumbnailFiles) {
   EXPECT_EQ(small.Colors(24, 0), kThumbListBackground);
   EXPECT_EQ(small.Colors(25, 0), RGBOf(0, 0, 0));
   EXPECT_EQ(small.Colors(25, 20), kThumbListBackground);
+}
+
+// The background --help names for thumbs is the one they get.
+TEST(CliThumbs, HelpNamesTheDefaultBackground) {
+  const TRun help = Cli({"--help"});
+  const std::string key = "thumbs default #";
+  const std::size_t at = help.out.find(key);
+  ASSERT_NE(at, std::string::npos) << help.out;
+  const std::string named = help.out.substr(at + key.size() - 1, 7);
+  vt::TempDir dir;
+  WritePicture(dir.File("tall.bmp"), 20, 60);
+  ASSERT_EQ(Cli({"thumbs", dir.File("tall.bmp"), "-o", dir.File("default"), "--size", "64"}).status, 0);
+  const TRun r = Cli({"thumbs", dir.File("tall.bmp"), "-o", dir.File("named"), "--size", "64", "--bg", named});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Contents(dir.File("named/thm_tall.bmp")), Contents(dir.File("default/thm_tall.bmp"))) << named;
+  TPixelGraphic g;
+  g.LoadFromFile(dir.File("default/thm_tall.bmp"));
+  EXPECT_EQ(g.Colors(0, 0), RGBOf(254, 255, 230));
 }
 
 TEST(CliThumbs, NeverReplacesAPictureAndGoesOnAfterAFailure) {
@@ -110,15 +145,30 @@ TEST(CliSheet, SameSheetAsTheLibraryDraws) {
   o.footerText = "Last page";
   o.useBackgroundImage = true;
   o.backgroundImage = dir.File("tile.bmp");
-  TSheetEvents events;
-  const auto expected = RenderSheet(o, files, events, 1);
-  TPixelGraphic written;
-  written.LoadFromFile(dir.File("sheet.png"));
-  ASSERT_EQ(written.Width(), expected->Width());
-  ASSERT_EQ(written.Height(), expected->Height());
-  for (int y = 0; y < written.Height(); ++y)
-    ASSERT_EQ(std::memcmp(written.ScanLine(y), expected->ScanLine(y), std::size_t(written.Width()) * 3), 0)
-        << "row " << y;
+  EXPECT_TRUE(SameAsLibrarySheet(dir.File("sheet.png"), o, files));
+}
+
+// Without options the sheet has the ThumbVis Options window's defaults
+// (sharpened, red border, shadow); each effect has a switch to leave it off.
+TEST(CliSheet, DefaultsAreTheOptionsWindowsAndEachEffectSwitchesOff) {
+  vt::TempDir dir;
+  const std::vector<std::string> files = {dir.File("a.bmp"), dir.File("b.bmp")};
+  WritePicture(files[0], 120, 50);
+  WritePicture(files[1], 40, 90);
+  struct Case {
+    std::vector<std::string> switches;
+    TSheetOptions options;
+  };
+  std::vector<Case> cases(2);
+  cases[1].switches = {"--no-sharpen", "--no-border", "--no-shadow"};
+  cases[1].options.autoSharpen = cases[1].options.border = cases[1].options.shadow = false;
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"sheet", files[0], files[1], "-o", dir.File("sheet.png")};
+    args.insert(args.end(), c.switches.begin(), c.switches.end());
+    const TRun r = Cli(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(SameAsLibrarySheet(dir.File("sheet.png"), c.options, files)) << c.switches.size() << " switches";
+  }
 }
 
 TEST(CliSheet, OversizedSheetIsRefusedByItsSize) {

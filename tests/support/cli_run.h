@@ -2,6 +2,8 @@
 // VISTAMO_BINARY_DIR, as every test folder's does).
 #pragma once
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,19 @@ inline TCliRun RunCli(std::vector<std::string> args) {
   TCliRun r;
   r.status = RunCommand(args, &r.out, &r.err);
   return r;
+}
+
+// A shell command line in which $CLI is the program; output captured.
+inline TCliRun RunCliShell(const std::string& script) {
+  TCliRun r;
+  r.status = RunCommand({"sh", "-c", "CLI='" + kCliProgram + "'; " + script}, &r.out, &r.err);
+  return r;
+}
+
+// The bytes of a file ("" when it cannot be read).
+inline std::string FileContents(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // A 24-bit picture with a gradient, saved in the format of the name.

@@ -112,6 +112,12 @@ TRaw DecodeWithPillow(const std::string& path) {
   return raw;
 }
 
+TRaw DecodeThroughPng(const std::vector<std::string>& argv, const std::string& png) {
+  std::string out, err;
+  if (vt::RunCommand(argv, &out, &err) != 0) return {};
+  return DecodeWithPillow(png);
+}
+
 std::string PillowPngHeader(const std::string& path) {
   std::string out, err;
   if (vt::RunCommand({"/usr/bin/python3", "-c", kPillowHeader, path}, &out, &err) != 0) return "error: " + err;

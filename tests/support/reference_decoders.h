@@ -33,6 +33,9 @@ TRaw DecodeWithDjpeg(const std::string& path, const std::vector<std::string>& op
 // Pillow's decoding as RGBA, 16-bit samples reduced to their high byte; empty
 // on failure. (/usr/bin/python3: the system Python has Pillow.)
 TRaw DecodeWithPillow(const std::string& path);
+// Runs an independent decoder that writes `png` (its argv names the file),
+// then reads that PNG with Pillow as RGBA; empty on failure.
+TRaw DecodeThroughPng(const std::vector<std::string>& argv, const std::string& png);
 // Pillow's view of a PNG's header: "mode bits gamma" (gamma "-" when absent).
 std::string PillowPngHeader(const std::string& path);
 

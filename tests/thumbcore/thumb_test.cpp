@@ -1,6 +1,8 @@
 // Thumbnail sizes, names, cells and files.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -156,6 +158,16 @@ TEST(ThumbPicture, SaveThumbnailFileWritesTheCell) {
   }
   EXPECT_THROW(SaveThumbnailFile(dir.File("broken.jpg"), 64, 0, dir.File("thm_broken.bmp")), EPixelGraphic);
   EXPECT_FALSE(std::filesystem::exists(dir.File("thm_broken.bmp")));
+
+  // A thumbnail that may not replace leaves a file of that name as it is.
+  try {
+    SaveThumbnailFile(dir.File("photo.bmp"), 64, 0, dir.File("broken.jpg"), nullptr, TAtomicReplace::Never);
+    ADD_FAILURE() << "the thumbnail replaced the file";
+  } catch (const EAtomicFileError& e) {
+    EXPECT_EQ(e.Error(), EEXIST);
+  }
+  TFileStream kept(dir.File("broken.jpg"), TFileMode::OpenRead);
+  EXPECT_EQ(kept.Size(), 13);
 }
 
 TEST(ThumbPicture, StopEndsALoadEarly) {

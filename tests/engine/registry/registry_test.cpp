@@ -161,11 +161,11 @@ TEST(FormatRegistry, FilterStrings) {
     entries += upper + " - " + r->Description + "|*." + r->Extension + "|";
   }
   EXPECT_EQ(open, "Image files|" + patterns + "|" + entries + "All files|*.*");
-  EXPECT_EQ(open.rfind("Image files|*.bmp; *.dib; ", 0), 0u) << open;
+  EXPECT_EQ(open.rfind("Image files|*.avif; *.bmp; *.dib; ", 0), 0u) << open;
   EXPECT_NE(open.find("|BMP - Bitmap|*.bmp|DIB - Bitmap|*.dib|"), std::string::npos) << open;
 
   const std::string save = SaveFilterString();
-  EXPECT_EQ(save.rfind("BMP - Bitmap|*.bmp|", 0), 0u) << save;
+  EXPECT_EQ(save.rfind("AVIF - AV1 Image File Format|*.avif|BMP - Bitmap|*.bmp|", 0), 0u) << save;
   EXPECT_EQ(save.find("dib"), std::string::npos) << save;
   EXPECT_EQ(save.find("All files"), std::string::npos) << save;
 }

@@ -7,6 +7,7 @@
 #include "albums/album_window.h"
 #include "engine/pixel_graphic.h"
 #include "gui_test_main.h"
+#include "modal_driver.h"
 #include "platform/message_box.h"
 
 class TestAlbumWindow : public QObject {
@@ -15,6 +16,7 @@ class TestAlbumWindow : public QObject {
   void EditingTheList();
   void SaveAndOpen();
   void PrintsTheEntries();
+  void DialogsStartInThePicturesFolder();
 };
 
 namespace {
@@ -103,6 +105,34 @@ void TestAlbumWindow::PrintsTheEntries() {
   QVERIFY(r.errors.empty());
   QCOMPARE(w.StatusText(), QStringLiteral("Done"));
   QCOMPARE(w.CountText(), QStringLiteral("7/7    "));
+}
+
+// Open and Save as start in the user's pictures folder (the home folder
+// while there is none), not beside the program.
+void TestAlbumWindow::DialogsStartInThePicturesFolder() {
+  const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+  QVERIFY(!pictures.isEmpty());
+  QVERIFY(!QDir(pictures).exists());
+  for (const bool made : {false, true}) {
+    if (made) QVERIFY(QDir().mkpath(pictures));
+    const QString expected = QDir(made ? pictures : QDir::homePath()).canonicalPath();
+    TfAlbum w;
+    for (const char* command : {"Open", "Save as..."}) {
+      QAction* action = nullptr;
+      for (QAction* a : w.findChildren<QAction*>())
+        if (a->text() == QLatin1String(command)) action = a;
+      QVERIFY2(action, command);
+      bool found = false;
+      QString opened;
+      vt_gui::WhenModal<QFileDialog>([&](QFileDialog& d) {
+        opened = d.directory().canonicalPath();
+        d.reject();
+      }, &found);
+      action->trigger();
+      QVERIFY2(found, command);
+      QCOMPARE(opened, expected);
+    }
+  }
 }
 
 VISTAMO_GUI_TEST_MAIN(TestAlbumWindow)

@@ -8,8 +8,10 @@
 #include <QCheckBox>
 #include <QButtonGroup>
 
+#include "albumcore/web_names.h"
 #include "albums/pub_wizard.h"
 #include "engine/pixel_graphic.h"
+#include "gui_test_boxes.h"
 #include "gui_test_main.h"
 #include "platform/message_box.h"
 
@@ -32,6 +34,8 @@ class TestPubWizard : public QObject {
   void StartValuesAndPageCount();
   void GeneratesTheLibrarysGallery();
   void EmptyAlbum();
+  void RefusesAPageNameWithAPath();
+  void FoldersStartInThePicturesFolder();
 };
 
 void TestPubWizard::StartValuesAndPageCount() {
@@ -113,6 +117,51 @@ void TestPubWizard::EmptyAlbum() {
   for (int i = 0; i < 6; ++i) w.Next();
   QCOMPARE(messages, QStringList{"You need to have some image files added to the Album list!"});
   SetMessageSink({});
+}
+
+// A page name holding a path is refused on its page and again before the
+// generation; nothing is written, least of all outside the output folder.
+void TestPubWizard::RefusesAPageNameWithAPath() {
+  QTemporaryDir dir;
+  TPixelGraphic g;
+  g.SetSize(40, 30, cr24Bit);
+  g.SaveToFile(dir.filePath("a.png").toStdString());
+  const QString out = dir.filePath("site/web");
+  for (const QString& name : {QStringLiteral("../evil.html"), QStringLiteral("../../evil.html"),
+                              QStringLiteral("sub/page.html"), dir.filePath("abs.html"), QStringLiteral("..")}) {
+    vt_gui::TMessages messages;
+    TfrmPubWizard w;
+    w.Start({{dir.filePath("a.png").toStdString(), "", 0}}, nullptr);
+    w.cbDisplayResults->setChecked(false);
+    w.eWebFolder->setText(out);
+    for (int i = 0; i < 5 && w.PageIndex() < 3; ++i) w.Next();  // the folder is made on the way
+    QCOMPARE(w.PageIndex(), 3);
+    w.ePageName->setText(name);
+    w.Next();
+    QCOMPARE(w.PageIndex(), 3);
+    QCOMPARE(messages.texts, QStringList{QString::fromUtf8(kBadPageNameMessage)});
+    // Changed after its page was passed: refused on the last page too.
+    w.ePageName->setText(QStringLiteral("fine.html"));
+    for (int i = 0; i < 2; ++i) w.Next();
+    QCOMPARE(w.PageIndex(), 5);
+    w.ePageName->setText(name);
+    w.Next();
+    QVERIFY(!w.Running());
+    QCOMPARE(w.PageIndex(), 3);
+    QCOMPARE(messages.texts.size(), 2);
+    QTest::qWait(50);
+  }
+  QVERIFY(QDir(out).isEmpty());
+  for (const QString& f : {dir.filePath("site/evil.html"), dir.filePath("evil.html"), dir.filePath("abs.html")})
+    QVERIFY2(!QFile::exists(f), qPrintable(f));
+}
+
+// The output folder starts in the user's pictures folder, not beside the program.
+void TestPubWizard::FoldersStartInThePicturesFolder() {
+  TfrmPubWizard w;
+  const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+  QVERIFY(!pictures.isEmpty());
+  QCOMPARE(w.eWebFolder->text(), QDir(pictures).filePath("MyAlbum"));
 }
 
 VISTAMO_GUI_TEST_MAIN(TestPubWizard)

@@ -8,6 +8,10 @@
 
 #include "platform/avi_player.h"
 #include "platform/gif_view.h"
+#include <QProcess>
+#include <QSet>
+#include <QStandardPaths>
+#include "engine/pixel_graphic.h"
 #include "browser/image_pane.h"
 #include "platform/picture_view.h"
 #include "avi_fixture.h"
@@ -232,6 +236,48 @@ class TestPaneLoad : public QObject {
       QCOMPARE(pane.GIFImage1()->geometry(), QRect(4, 4, 4, 2));
       QCOMPARE(pane.GIFImage1()->Animate(), frames > 1);
       QVERIFY(pane.PGImage1()->isHidden());
+    }
+  }
+
+  // WebP and JPEG XL animations play in the GIF control, frame after frame;
+  // their still pictures and AVIF photos (never "AVI" clips) are pictures.
+  void composedAnimationsPlayAndStillPicturesShow() {
+    if (QStandardPaths::findExecutable(QStringLiteral("img2webp")).isEmpty()) QSKIP("img2webp is not installed");
+    QStringList frames;
+    for (QColor c : {QColor(Qt::red), QColor(Qt::green), QColor(Qt::blue)}) {
+      QImage frame(30, 20, QImage::Format_RGB888);
+      frame.fill(c);
+      frames << Path(QStringLiteral("f%1.png").arg(frames.size()));
+      QVERIFY(frame.save(frames.back()));
+    }
+    QProcess encoder;
+    encoder.start(QStringLiteral("img2webp"), {QStringLiteral("-lossless"), QStringLiteral("-d"), QStringLiteral("40"),
+                                               frames[0], frames[1], frames[2], QStringLiteral("-o"), Path("anim.webp")});
+    QVERIFY(encoder.waitForFinished(10000) && encoder.exitCode() == 0);
+    TPixelGraphic still;
+    still.LoadFromFile(frames[0].toStdString());
+    still.SaveToFile(Path("still.webp").toStdString());
+    still.SaveToFile(Path("photo.avif").toStdString());
+
+    TImagePane pane;
+    pane.resize(600, 500);
+    Load(pane, Path("anim.webp"));
+    QCOMPARE(pane.ShownControl(), static_cast<QWidget*>(pane.GIFImage1()));
+    QVERIFY(pane.PGImage1()->isHidden());
+    QCOMPARE(pane.GIFImage1()->geometry(), QRect(4, 4, 30, 20));
+    QVERIFY(pane.GIFImage1()->Animate());
+    QSet<QRgb> seen;
+    for (int i = 0; i < 40 && seen.size() < 3; ++i) {
+      seen.insert(pane.GIFImage1()->CurrentImage().pixel(5, 5) & 0xFFFFFF);
+      QTest::qWait(25);
+    }
+    QCOMPARE(seen, (QSet<QRgb>{0xFF0000, 0x00FF00, 0x0000FF}));
+
+    for (const char* name : {"still.webp", "photo.avif"}) {
+      Load(pane, Path(name));
+      QCOMPARE(pane.ShownControl(), static_cast<QWidget*>(pane.PGImage1()));
+      QVERIFY(pane.GIFImage1()->isHidden());
+      QCOMPARE(pane.NaturalSize(), QSize(30, 20));
     }
   }
 

@@ -136,6 +136,12 @@ class TestPreferences : public QObject {
   }
 
   void unwritablePlaceIsNamed() {
+    // A data folder of its own: the desktop cache refresh started by the
+    // tests before may still be writing into the shared one.
+    QTemporaryDir dataHome;
+    const QByteArray previousDataHome = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome.path()));
+    const auto restore = qScopeGuard([&] { qputenv("XDG_DATA_HOME", previousDataHome); });
     const TAssociationPlaces places = UserAssociationPlaces();
     QDir().mkpath(QFileInfo(places.applications).absolutePath());
     {

@@ -12,6 +12,8 @@
 #include <QToolBar>
 
 #include "converter/convert_rules.h"
+#include "engine/formats/avif/avif.h"
+#include "engine/formats/webp/webp.h"
 #include "converter/converter_window.h"
 #include "engine/formats/gif/pggif.h"
 #include "engine/formats/jpeg/jpeg.h"
@@ -108,8 +110,10 @@ class TestConverter : public QObject {
     QCOMPARE(KilobyteText(0), QStringLiteral("1K"));
     QCOMPARE(KilobyteText(1023), QStringLiteral("1K"));
     QCOMPARE(KilobyteText(1024), QStringLiteral("2K"));
-    QCOMPARE(ConvertFormatCaptions().size(), 6);
+    QCOMPARE(ConvertFormatCaptions().size(), 8);
     QCOMPARE(ConvertExtensionOf(ConvertFormatCaptions()[5]), QStringLiteral("gif"));
+    QCOMPARE(ConvertExtensionOf(ConvertFormatCaptions()[6]), QStringLiteral("webp"));
+    QCOMPARE(ConvertExtensionOf(ConvertFormatCaptions()[7]), QStringLiteral("avif"));
   }
 
   void convertsInBothModes() {
@@ -166,6 +170,36 @@ class TestConverter : public QObject {
     QVERIFY(gif.open(QIODevice::ReadOnly));
     QCOMPARE(gif.read(6), QByteArray("GIF89a"));
     QCOMPARE(QImage(Path("sun.gif")).size(), QSize(300, 200));
+
+    // WebP, lossless at effort 50, and AVIF at quality 40: the bars set the
+    // engine-wide options and the file read back on the right is the picture.
+    Choose(w, "webp");
+    QVERIFY(w.tbWebp->isVisible());
+    QVERIFY(!w.tbJpeg->isVisible());
+    w.WebpQualityBar->setValue(50);
+    w.cbWebpLossless->setChecked(true);
+    QVERIFY(w.ConvertNow());
+    QCOMPARE(w.TargetFileName, Path("sun.webp"));
+    QCOMPARE(int(WEBPQuality), 50);
+    QVERIFY(WEBPLossless);
+    {
+      TPixelGraphic written, original;
+      written.LoadFromFile(Path("sun.webp").toStdString());
+      original.LoadFromFile(source.toStdString());
+      QCOMPARE(written.Width(), original.Width());
+      for (int y = 0; y < original.Height(); y += 7)
+        for (int x = 0; x < original.Width(); x += 5) QCOMPARE(written.Colors(x, y), original.Colors(x, y));
+    }
+    QCOMPARE(w.pgRight->GetPixelGraphic()->Width(), 300);
+    Choose(w, "avif");
+    QVERIFY(w.tbAvif->isVisible());
+    w.AvifQualityBar->setValue(40);
+    QVERIFY(w.ConvertNow());
+    QCOMPARE(int(AVIFQuality), 40);
+    QFile avif(Path("sun.avif"));
+    QVERIFY(avif.open(QIODevice::ReadOnly));
+    QCOMPARE(avif.read(12).mid(4), QByteArray("ftypavif"));
+    QCOMPARE(w.pgRight->GetPixelGraphic()->Height(), 200);
   }
 
   void gifTransparencyThroughTheSelector() {

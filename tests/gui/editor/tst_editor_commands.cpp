@@ -17,6 +17,8 @@
 #include "editor/editor_dialogs.h"
 #include "editor/editor_rules.h"
 #include "editor/file_save_options.h"
+#include "engine/formats/avif/avif.h"
+#include "engine/formats/webp/webp.h"
 #include "engine/formats/jpeg/jpeg.h"
 #include "engine/formats/tiff/tiff.h"
 #include "files/list_drag.h"
@@ -320,6 +322,25 @@ class TestEditorCommands : public QObject {
     QCOMPARE(double(DisplayGamma), std::get<6>(before));
     JPEGWriteDCTMethod = static_cast<J_DCT_METHOD>(std::get<0>(before));
     TIFFCompression = std::get<3>(before);
+  }
+
+  void saveOptionsCarryWebpAndAvif() {
+    TfrmFileSaveOptions& d = *fEditor->frmFileSaveOptions;
+    const auto before = std::make_tuple(int(WEBPQuality), WEBPLossless, int(AVIFQuality));
+    WEBPQuality = 33;
+    WEBPLossless = true;
+    AVIFQuality = 71;
+    d.Fill();
+    QCOMPARE(d.WEBPQualityTB->value(), 33);
+    QVERIFY(d.WEBPLosslessCB->isChecked());
+    QCOMPARE(d.AVIFQualityTB->value(), 71);
+    d.WEBPQualityTB->setValue(90);
+    d.WEBPLosslessCB->setChecked(false);
+    d.AVIFQualityTB->setValue(20);
+    QVERIFY(d.Store());
+    QCOMPARE(std::make_tuple(int(WEBPQuality), WEBPLossless, int(AVIFQuality)), std::make_tuple(90, false, 20));
+    std::tie(WEBPQuality, WEBPLossless, AVIFQuality) =
+        std::make_tuple(std::uint8_t(std::get<0>(before)), std::get<1>(before), std::uint8_t(std::get<2>(before)));
   }
 
   void showingResetsTheJpegQuality() {

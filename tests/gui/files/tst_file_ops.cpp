@@ -182,6 +182,33 @@ class TestFileOps : public QObject {
     QVERIFY(!Exists(source));
   }
 
+  // A batch of moves across file systems deletes no source before Finish
+  // has seen its copy on the disk; a copy gone by then keeps its source.
+  void batchDeletesSourcesOnlyAfterTheCopiesAreOnTheDisk() {
+    if (OtherVolume().isEmpty()) QSKIP("no second file system (/dev/shm) on this machine");
+    QTemporaryDir other(OtherVolume() + QStringLiteral("/vistamo-ops-XXXXXX"));
+    const QStringList names = {"a.jpg", "b.jpg", "c.jpg"};
+    QList<QByteArray> data;
+    for (int i = 0; i < names.size(); ++i) {
+      data << Noise(100000 + i);
+      QVERIFY(Write(other.filePath(names[i]), data[i]));
+    }
+    TFileBatch batch;
+    batch.Move(other.filePath("a.jpg"), File("a.jpg"));
+    batch.Move(other.filePath("b.jpg"), File("b.jpg"));
+    batch.Copy(other.filePath("c.jpg"), File("c.jpg"));
+    for (const QString& name : names) QVERIFY2(Exists(other.filePath(name)), qPrintable(name));
+    QVERIFY(::unlink(EncodeFileName(File("b.jpg")).constData()) == 0);
+    QCOMPARE(batch.Finish(), QStringList{other.filePath("b.jpg")});
+    QVERIFY(!Exists(other.filePath("a.jpg")));
+    QCOMPARE(Read(File("a.jpg")), data[0]);
+    QCOMPARE(Read(other.filePath("b.jpg")), data[1]);
+    QCOMPARE(Read(other.filePath("c.jpg")), data[2]);
+    QCOMPARE(Read(File("c.jpg")), data[2]);
+    QCOMPARE(Leftovers(fDir.path(), {"a.jpg", "c.jpg"}), QStringList());
+    QCOMPARE(Leftovers(other.path(), {"b.jpg", "c.jpg"}), QStringList());
+  }
+
   // A target that fills up part-way: the partial copy goes, the source stays.
   void fullTargetLosesNothing() {
     if (OtherVolume().isEmpty()) QSKIP("no second file system (/dev/shm) on this machine");

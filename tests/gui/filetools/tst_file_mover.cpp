@@ -3,6 +3,9 @@
 // preview box and its fitting rule, and the source-side commands.
 #include <QCheckBox>
 #include <QListWidget>
+#include <QProcess>
+#include <QStandardPaths>
+#include "platform/gif_view.h"
 #include <sys/stat.h>
 
 #include "fake_browser.h"
@@ -165,6 +168,34 @@ class TestFileMover : public QObject {
     QCOMPARE(messages.texts, QStringList());
     mover.UpdateClick();
     QCOMPARE(mover.StatusBar1->PanelText(1), QString());
+  }
+
+  void previewAnimatesWebP() {
+    if (QStandardPaths::findExecutable(QStringLiteral("img2webp")).isEmpty()) QSKIP("img2webp is not installed");
+    TfSelectFiles mover(&fBrowser, &fDialogs);
+    Reset(mover);
+    QStringList frames;
+    for (QColor c : {QColor(Qt::red), QColor(Qt::blue)}) {
+      QImage frame(16, 12, QImage::Format_RGB888);
+      frame.fill(c);
+      frames << fTarget.filePath(QStringLiteral("f%1.png").arg(frames.size()));
+      QVERIFY(frame.save(frames.back()));
+    }
+    QProcess encoder;
+    encoder.start(QStringLiteral("img2webp"),
+                  {QStringLiteral("-lossless"), frames[0], frames[1], QStringLiteral("-o"), Src("clip.webp")});
+    QVERIFY(encoder.waitForFinished(10000) && encoder.exitCode() == 0);
+    const QString savedMask = fBrowser.mask;
+    fBrowser.mask = QStringLiteral("*.webp;");
+    mover.show();
+    QVERIFY(mover.SetSourceFolder(fSource.path()));
+    mover.FileListBox1->setCurrentRow(int(mover.FileNames().indexOf("clip.webp")));
+    mover.PreviewClick();
+    QVERIFY(mover.GIFImage1->isVisible());
+    QVERIFY(!mover.PGImage1->isVisible());
+    QVERIFY(mover.GIFImage1->Animate());
+    QCOMPARE(mover.GIFImage1->PictureSize(), QSize(16, 12));
+    fBrowser.mask = savedMask;
   }
 
   void sourceCommands() {

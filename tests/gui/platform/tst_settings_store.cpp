@@ -116,6 +116,9 @@ class TestSettingsStore : public QObject {
     QTest::newRow("none") << "README" << "";
     QTest::newRow("dot in folder") << "/x.y/README" << "";
     QTest::newRow("short") << "a.c" << "C";
+    QTest::newRow("avif") << "photo.avif" << "AVIF";  // not the AVI clips'
+    QTest::newRow("webp") << "a.WebP" << "WEBP";
+    QTest::newRow("heic") << "IMG_0001.HEIC" << "HEIC";
   }
   void fileType() {
     QFETCH(QString, name);

@@ -1,6 +1,7 @@
 // The ThumbVis Creator: the "Size" rule, the empty list, drops from a file
-// list, the list commands, and a sheet equal pixel for pixel to the one
-// vistamo-cli sheet draws with the same options.
+// list, the list commands, the list's colours from the palette, and sheets
+// equal pixel for pixel to the ones vistamo-cli sheet draws with the same
+// options, the defaults included.
 #include <QCheckBox>
 #include <QFontComboBox>
 #include <QLineEdit>
@@ -17,12 +18,39 @@
 #include "gui_test_main.h"
 #include "platform/graphic_qimage.h"
 #include "platform/status_panels.h"
+#include "thumbcore/sheet_render.h"
 #include "thumbnails/colour_button.h"
 #include "thumbnails/sheet_creator.h"
 #include "thumbnails/sheet_options_window.h"
 #include "view/pg_image.h"
 
 namespace {
+
+// Pixels where two pictures differ (-1 when their sizes differ).
+int Differing(const QImage& a, const QImage& b) {
+  if (a.size() != b.size()) return -1;
+  int differing = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) differing += a.pixel(x, y) != b.pixel(x, y);
+  return differing;
+}
+
+QImage Rgb(const TPixelGraphic& g) { return ToQImage(g).convertToFormat(QImage::Format_RGB888); }
+
+// The sheet vistamo-cli draws of `pictures` with `options` into `out`.
+QImage CliSheet(const QStringList& pictures, const QString& out, const QStringList& options, int* status) {
+  QProcess cli;
+  cli.start(VISTAMO_BINARY_DIR "/cli/vistamo-cli", QStringList{"sheet"} + pictures + QStringList{"-o", out} + options);
+  cli.waitForFinished(60000);
+  *status = cli.exitCode();
+  TPixelGraphic sheet;
+  try {
+    sheet.LoadFromFile(out.toStdString());
+  } catch (const std::exception&) {
+    return {};
+  }
+  return Rgb(sheet);
+}
 
 void WriteGradient(const QString& file, int w, int h) {
   QImage image(w, h, QImage::Format_RGB888);
@@ -120,25 +148,17 @@ class TestSheetCreator : public QObject {
              QStringLiteral("ThumbVis size : %1 X %2").arg(sheet->Width()).arg(sheet->Height()));
     QCOMPARE(sheet->Width(), 40 + 3 * 80 + 2 * 25);
 
-    const QString out = Path("cli_sheet.bmp");
-    QProcess cli;
-    cli.start(VISTAMO_BINARY_DIR "/cli/vistamo-cli",
-              QStringList{"sheet"} + pictures +
-                  QStringList{"-o", out, "--size", "80", "--cols", "3", "--hspace", "25", "--vspace", "40", "--bg",
-                              "#c8dcf0", "--text-color", "#0000a0", "--sharpen", "70", "--border", "#008000",
-                              "--shadow", "--bevel", "--title", "Proof sheet", "--title-font", family, "--title-size",
-                              "18", "--footer", "the footer line", "--footer-font", o->fcbFooter->currentText()});
-    QVERIFY(cli.waitForFinished(60000));
-    QCOMPARE(cli.exitCode(), 1);  // the missing picture
-    TPixelGraphic fromCli;
-    fromCli.LoadFromFile(out.toStdString());
-    const QImage a = ToQImage(*sheet).convertToFormat(QImage::Format_RGB888);
-    const QImage b = ToQImage(fromCli).convertToFormat(QImage::Format_RGB888);
-    QCOMPARE(b.size(), a.size());
-    int differing = 0;
-    for (int y = 0; y < a.height(); ++y)
-      for (int x = 0; x < a.width(); ++x) differing += a.pixel(x, y) != b.pixel(x, y);
-    QCOMPARE(differing, 0);
+    int status = 0;
+    const QImage b = CliSheet(
+        pictures, Path("cli_sheet.bmp"),
+        {"--size", "80", "--cols", "3", "--hspace", "25", "--vspace", "40", "--bg", "#c8dcf0", "--text-color",
+         "#0000a0", "--sharpen", "70", "--border", "#008000", "--shadow", "--bevel", "--title", "Proof sheet",
+         "--title-font", family, "--title-size", "18", "--footer", "the footer line", "--footer-font",
+         o->fcbFooter->currentText()},
+        &status);
+    QCOMPARE(status, 1);  // the missing picture
+    const QImage a = Rgb(*sheet);
+    QCOMPARE(Differing(a, b), 0);
     // Not a blank page: the title's red and the border's green are there.
     bool red = false, green = false;
     for (int y = 0; y < a.height(); ++y)
@@ -147,6 +167,54 @@ class TestSheetCreator : public QObject {
         green = green || a.pixelColor(x, y) == QColor(0, 128, 0);
       }
     QVERIFY(red && green);
+  }
+
+  // The window's sheet with its options untouched (title and footer only
+  // switched on) and vistamo-cli sheet with no options draw the same:
+  // the same fonts, border, shadow and sharpening.
+  void defaultSheetEqualsTheCommandLinesDefault() {
+    const QStringList pictures = {Path("d_wide.png"), Path("d_tall.png")};
+    WriteGradient(pictures[0], 300, 120);
+    WriteGradient(pictures[1], 90, 200);
+    TfrmThumbEdit w(nullptr);
+    w.AddFiles(pictures);
+    w.Options()->cbTitle->setChecked(true);
+    w.Options()->cbFooter->setChecked(true);
+    QSignalSpy done(&w, &TfrmThumbEdit::SheetDone);
+    w.Generate();
+    QVERIFY(done.wait(30000));
+    const TPixelGraphic* sheet = w.PGImage1->PeekPixelGraphic();
+    QVERIFY(sheet);
+    int status = 0;
+    const QImage cli = CliSheet(pictures, Path("cli_default.png"),
+                                {"--title", QString::fromStdString(kSheetDefaultTitle), "--footer",
+                                 QString::fromStdString(kSheetDefaultFooter)},
+                                &status);
+    QCOMPARE(status, 0);
+    QCOMPARE(Differing(Rgb(*sheet), cli), 0);
+    // Both carry the default effects: the red border ring around the first
+    // picture (96 x 38 at the bottom of its cell) and the shadow below it.
+    TSheetTextDrawer text;
+    const TSheetLayout layout = MeasureSheet(w.Options()->Options(), 2, text);
+    const TSheetPoint at = layout.PicturePlace(0, 96, 38);
+    const QImage a = Rgb(*sheet);
+    QCOMPARE(a.pixelColor(at.x, at.y), QColor(255, 0, 0));
+    QCOMPARE(a.pixelColor(at.x + 95, at.y + 37), QColor(255, 0, 0));
+    QCOMPARE(a.pixelColor(at.x + 10, at.y + 38), QColor(127, 127, 127));  // white halved
+  }
+
+  void listColoursComeFromThePalette() {
+    const QPalette before = QApplication::palette();
+    QPalette dark = before;
+    dark.setColor(QPalette::Base, QColor(32, 32, 36));
+    dark.setColor(QPalette::Text, QColor(235, 235, 235));
+    QApplication::setPalette(dark);
+    {
+      TfrmThumbEdit w(nullptr);
+      QCOMPARE(w.ListBox1->palette().color(QPalette::Base), QColor(32, 32, 36));
+      QCOMPARE(w.ListBox1->palette().color(QPalette::Text), QColor(235, 235, 235));
+    }
+    QApplication::setPalette(before);
   }
 };
 

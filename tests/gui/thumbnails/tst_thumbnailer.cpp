@@ -3,10 +3,14 @@
 // superseded runs, and thumbnail files.
 #include <QCryptographicHash>
 #include <QSignalSpy>
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "engine/pixel_graphic.h"
 #include "gui_test_main.h"
+#include "platform/paths.h"
 #include "thumbcore/thumb_picture.h"
 #include "thumbnails/thumb_cells.h"
 #include "thumbnails/thumbnail_cache.h"
@@ -61,6 +65,40 @@ class TestThumbnailer : public QObject {
   QString Path(const QString& name) const { return fDir.filePath(name); }
 
  private slots:
+  // The other desktop programs name an entry after GLib's URI of the file,
+  // so names with sub-delimiters, blanks, UTF-8 and bytes that are not
+  // UTF-8 must give the very URI `gio` prints.
+  void cacheUrisAreGLibs() {
+    if (QStandardPaths::findExecutable("gio").isEmpty()) QSKIP("gio (libglib2.0-bin) is needed");
+    const QByteArray folder = QFile::encodeName(Path("uris"));
+    QVERIFY(QDir().mkpath(Path("uris")));
+    const QByteArray names[] = {"a!$&'()*+,;=@.png", "b #%?~ c.jpg", "c:d[e]{f}^`|\\\"<>.bmp",
+                                "\xc3\xbc\xe2\x82\xac.png", "lat\xe9n.png", "-._~0Az.png"};
+    for (const QByteArray& name : names) {
+      const int fd = ::open((folder + '/' + name).constData(), O_CREAT | O_WRONLY, 0600);
+      QVERIFY2(fd >= 0, name.constData());
+      ::close(fd);
+    }
+    QProcess gio;
+    gio.start("gio", {"list", "-u", Path("uris")});
+    QVERIFY(gio.waitForFinished(30000));
+    QStringList expected = QString::fromLatin1(gio.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    QStringList ours;
+    DIR* dir = ::opendir(folder.constData());
+    QVERIFY(dir);
+    while (dirent* e = ::readdir(dir)) {
+      const QByteArray name(e->d_name);
+      if (name != "." && name != "..") ours << ThumbnailUri(DecodeFileName(folder + '/' + name));
+    }
+    ::closedir(dir);
+    // Qt's own removal cannot name a file whose name is not UTF-8.
+    for (const QByteArray& name : names) ::unlink((folder + '/' + name).constData());
+    expected.sort();
+    ours.sort();
+    QCOMPARE(expected.size(), int(std::size(names)));
+    QCOMPARE(ours, expected);
+  }
+
   void cacheNamesFollowTheStandard() {
     QCOMPARE(ThumbnailUri(QStringLiteral("/home/jens/photos/a b.jpg")),
              QStringLiteral("file:///home/jens/photos/a%20b.jpg"));

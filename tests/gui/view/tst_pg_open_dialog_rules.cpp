@@ -30,7 +30,7 @@ class TestPGOpenDialogRules : public QObject {
     for (const auto& r : FileFormatReaders()) readers += r->InFilter;
     for (const auto& w : FileFormatWriters()) writers += w->InFilter;
     QCOMPARE(open.size(), readers + 2);
-    QVERIFY(open.first().startsWith(QStringLiteral("Image files (*.bmp *.dib ")));
+    QVERIFY(open.first().startsWith(QStringLiteral("Image files (*.avif *.bmp *.dib ")));
     QCOMPARE(open.last(), QStringLiteral("All files (*)"));
     const QStringList save = NameFilters(QString::fromStdString(SaveFilterString()));
     QCOMPARE(save.size(), writers);
